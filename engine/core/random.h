@@ -1,0 +1,30 @@
+#pragma once
+// Seeded, platform-independent random numbers (xoshiro128**, seeded through splitmix64).
+// The same seed gives the same sequence on every machine and compiler, unlike the
+// distributions of <random>.
+#include <cstdint>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) { Seed(seed); }
+
+    void Seed(uint64_t seed);
+    uint32_t NextU32();
+    // Uniform in [0, 1).
+    float Value();
+    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    int Range(int minInclusive, int maxExclusive);
+    // Uniform float in [min, max].
+    float Range(float min, float max);
+
+private:
+    uint32_t s_[4] = {};
+};
+
+// The process-wide stream that game logic draws from; `--seed` seeds it at start.
+Random& GlobalRandom();
+void SeedGlobalRandom(uint64_t seed);
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#pragma once
+// The running world: every scene object, the frame order, time, timed routines, the systems
+// that plug into the frame (physics, tweens) and scene loading.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/routines.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+// A subsystem driven by the scene's frame. Lower order runs first.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual int Order() const { return 0; }
+    // After every component's FixedUpdate, once per fixed step (physics steps here and
+    // then delivers its contacts).
+    virtual void FixedStep(Scene& scene, float dt) {}
+    // After Update and the timed routines.
+    virtual void Update(Scene& scene, float dt) {}
+    virtual void LateUpdate(Scene& scene, float dt) {}
+    // An object or component is about to be freed.
+    virtual void OnObjectDestroyed(Object& object) {}
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that singletons and helpers reach when they have no object to go through.
+    static Scene* Current();
+    void MakeCurrent();
+
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Marks for destruction at the end of the frame (with all children).
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // Runs the destruction callbacks now and makes every handle read null now; the memory is
+    // still freed at the end of the frame, so callers up the stack stay safe.
+    void DestroyImmediate(SceneObject* object);
+    // Deep copy of an object tree with its components; handles inside the tree are pointed
+    // at the copies. The copy is parented under `parent` keeping its local pose.
+    SceneObject* Instantiate(SceneObject& source, Transform* parent = nullptr);
+    void DontDestroyOnLoad(SceneObject* object);
+
+    std::vector<SceneObject*> RootObjects() const;
+    // An active object by name, or a '/'-separated path from a root.
+    SceneObject* Find(std::string_view nameOrPath) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (SceneObject* root : RootObjects()) {
+            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (SceneObject* root : RootObjects()) {
+            for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        }
+        return out;
+    }
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // One frame of dt real seconds.
+    void Frame(float dt);
+    void FlushDestroyed();
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    template <class T>
+    T& GetOrAddSystem() {
+        auto it = systemsByType_.find(typeid(T));
+        if (it != systemsByType_.end()) return static_cast<T&>(*it->second);
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        AddSystem(std::move(owned), typeid(T));
+        return ref;
+    }
+    template <class T>
+    T* GetSystem() const {
+        auto it = systemsByType_.find(typeid(T));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Scene loading: a named builder fills the scene; LoadScene swaps at the end of the frame
+    // (at once when called between frames), destroying everything not marked to survive
+    // scene loads.
+    void RegisterScene(const std::string& name, std::function<void(Scene&)> builder);
+    bool LoadScene(const std::string& name);
+    const std::string& activeSceneName() const { return activeSceneName_; }
+
+    // The application is closing: every component hears OnApplicationQuit once.
+    void Quit();
+    bool isQuitting() const { return quitting_; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    void AddSystem(std::unique_ptr<SceneSystem> system, std::type_index type);
+    void OnComponentAdded(Component* c);
+    void Activate(SceneObject& object);    // Awake/OnEnable down a newly active subtree
+    void Deactivate(SceneObject& object);  // OnDisable down a newly inactive subtree
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void MarkDestroy(SceneObject& object);
+    void RunDestroyCallbacks(SceneObject& object);
+    void StartPending();
+    void ApplySceneLoad();
+    template <class F>
+    void ForEachLive(F&& f);
+
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> components_;  // in the order they were added; null once freed
+    std::vector<Component*> pendingStart_;
+    std::vector<SceneObject*> pendingDestroy_;
+    std::vector<Component*> pendingComponentDestroy_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::map<std::type_index, SceneSystem*> systemsByType_;
+    std::map<std::string, std::function<void(Scene&)>> builders_;
+    std::string activeSceneName_;
+    std::string requestedScene_;
+    Time time_;
+    RoutineScheduler routines_;
+    double fixedAccumulator_ = 0;
+    bool quitting_ = false;
+    bool inFrame_ = false;
+};
+
+}  // namespace engine

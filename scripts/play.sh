@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the game and starts it. Without a display it plays a short
+# autoplay demo under a virtual display and writes screenshots to out/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+bash scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPF_BUILD_TESTS=OFF \
+  -DPF_BUILD_BENCH=OFF
+cmake --build build/release -j "$(nproc)" --target pinfall
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec build/release/pinfall "$@"
+fi
+mkdir -p out
+echo "play: no display found, running a short demo headless; see out/"
+exec build/release/pinfall --headless --frames 600 --data-dir out/demo-save "$@"

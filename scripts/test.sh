@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds and runs every test: once in Debug with AddressSanitizer and
+# UndefinedBehaviorSanitizer, once in Release, then builds the benchmarks and runs each for a
+# moment so they cannot rot. Warnings are errors.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$here/.cache/ccache}"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy
+
+echo "== Debug + ASan/UBSan"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPF_WERROR=ON -DPF_SANITIZE=ON \
+  -DPF_BUILD_BENCH=OFF
+cmake --build build/asan -j "$jobs"
+ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+echo "== Release"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPF_WERROR=ON -DPF_BUILD_BENCH=ON
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== Benchmarks (smoke run)"
+for b in build/release/bench/*; do
+  if [ -f "$b" ] && [ -x "$b" ]; then
+    echo "-- $(basename "$b")"
+    "$b" --benchmark_min_time=0.01 > /dev/null
+  fi
+done
+
+echo "== Game smoke run"
+build/release/pinfall --headless --frames 120 --data-dir "$(mktemp -d)"
