@@ -8,8 +8,14 @@ std::filesystem::path& Root() {
 }
 }  // namespace
 
-void SetAssetRoot(const std::filesystem::path& root) { Root() = root; }
-const std::filesystem::path& AssetRoot() { return Root(); }
-std::filesystem::path AssetPath(std::string_view relative) { return Root() / relative; }
+void SetAssetRoot(const std::filesystem::path& root) {
+    Root() = root;
+}
+const std::filesystem::path& AssetRoot() {
+    return Root();
+}
+std::filesystem::path AssetPath(std::string_view relative) {
+    return Root() / relative;
+}
 
 }  // namespace engine

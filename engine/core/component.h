@@ -75,12 +75,14 @@ private:
 }  // namespace engine
 
 // Declares the type name and the factory a component needs for cloning and templates.
-#define ENGINE_COMPONENT(T)                                                \
-public:                                                                    \
-    static constexpr const char* kTypeName = #T;                           \
-    const char* TypeName() const override { return kTypeName; }            \
+#define ENGINE_COMPONENT(T)                                               \
+public:                                                                   \
+    static constexpr const char* kTypeName = #T;                          \
+    const char* TypeName() const override {                               \
+        return kTypeName;                                                 \
+    }                                                                     \
     std::unique_ptr<::engine::Component> NewOfSameType() const override { \
-        return std::make_unique<T>();                                      \
+        return std::make_unique<T>();                                     \
     }
 
 // Component's template members need the complete SceneObject.

@@ -44,9 +44,13 @@ Object* ObjectRegistry::Resolve(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t ObjectRegistry::LiveCount() { return Slots().size() - 1 - FreeList().size(); }
+size_t ObjectRegistry::LiveCount() {
+    return Slots().size() - 1 - FreeList().size();
+}
 
-Object::~Object() { UnregisterSelf(); }
+Object::~Object() {
+    UnregisterSelf();
+}
 
 void Object::UnregisterSelf() {
     if (!id_.IsNull()) ObjectRegistry::Unregister(id_);

@@ -42,7 +42,9 @@ LogCapture::LogCapture() {
     previous_ = SetLogSink([this](std::string_view line) { lines_.emplace_back(line); });
 }
 
-LogCapture::~LogCapture() { SetLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    SetLogSink(std::move(previous_));
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;

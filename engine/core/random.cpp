@@ -10,7 +10,9 @@ uint64_t SplitMix64(uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 }  // namespace
 
@@ -37,7 +39,9 @@ uint32_t Random::NextU32() {
     return result;
 }
 
-float Random::Value() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(NextU32() >> 8) * (1.0f / 16777216.0f);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -57,6 +61,8 @@ Random& GlobalRandom() {
     return random;
 }
 
-void SeedGlobalRandom(uint64_t seed) { GlobalRandom().Seed(seed); }
+void SeedGlobalRandom(uint64_t seed) {
+    GlobalRandom().Seed(seed);
+}
 
 }  // namespace engine

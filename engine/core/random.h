@@ -14,7 +14,8 @@ public:
     uint32_t NextU32();
     // Uniform in [0, 1).
     float Value();
-    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is
+    // empty.
     int Range(int minInclusive, int maxExclusive);
     // Uniform float in [min, max].
     float Range(float min, float max);

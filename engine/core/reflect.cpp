@@ -8,16 +8,25 @@ bool ReadFloats(const nlohmann::json& j, float* out, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) return false;
     }
-    for (size_t i = 0; i < n; ++i) out[i] = j[i].get<float>();
+    for (size_t i = 0; i < n; ++i)
+        out[i] = j[i].get<float>();
     return true;
 }
 
 }  // namespace
 
-void ToJson(const Vec2& v, nlohmann::json& j) { j = {v.x, v.y}; }
-void ToJson(const Vec3& v, nlohmann::json& j) { j = {v.x, v.y, v.z}; }
-void ToJson(const Quat& v, nlohmann::json& j) { j = {v.x, v.y, v.z, v.w}; }
-void ToJson(const Color& v, nlohmann::json& j) { j = {v.r, v.g, v.b, v.a}; }
+void ToJson(const Vec2& v, nlohmann::json& j) {
+    j = {v.x, v.y};
+}
+void ToJson(const Vec3& v, nlohmann::json& j) {
+    j = {v.x, v.y, v.z};
+}
+void ToJson(const Quat& v, nlohmann::json& j) {
+    j = {v.x, v.y, v.z, v.w};
+}
+void ToJson(const Color& v, nlohmann::json& j) {
+    j = {v.r, v.g, v.b, v.a};
+}
 
 bool FromJson(Vec2& v, const nlohmann::json& j) {
     float f[2];

@@ -27,7 +27,7 @@ public:
 
 struct FieldType {
     void (*copy)(void* dst, const void* src);
-    void (*remap)(void* field, const RemapTable& table);  // null for plain values
+    void (*remap)(void* field, const RemapTable& table);   // null for plain values
     void (*toJson)(const void* src, nlohmann::json& out);  // null when not serializable
     // Returns false when the JSON value has the wrong shape; the field is left unchanged.
     bool (*fromJson)(void* dst, const nlohmann::json& in, const JsonRefResolver* refs);
@@ -50,15 +50,19 @@ void RemapValue(T& value, const RemapTable& table) {
         auto it = table.find(value.Id().Packed());
         if (it != table.end()) value.SetId(it->second);
     } else if constexpr (IsVector<T>::value) {
-        for (auto& item : value) RemapValue(item, table);
+        for (auto& item : value)
+            RemapValue(item, table);
     }
 }
 
 template <class T>
 constexpr bool NeedsRemap() {
-    if constexpr (IsHandle<T>::value) return true;
-    else if constexpr (IsVector<T>::value) return NeedsRemap<typename T::value_type>();
-    else return false;
+    if constexpr (IsHandle<T>::value)
+        return true;
+    else if constexpr (IsVector<T>::value)
+        return NeedsRemap<typename T::value_type>();
+    else
+        return false;
 }
 
 template <class T>
@@ -67,8 +71,10 @@ constexpr bool IsJsonValue() {
                   IsHandle<T>::value || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
                   std::is_same_v<T, Quat> || std::is_same_v<T, Color>)
         return true;
-    else if constexpr (IsVector<T>::value) return IsJsonValue<typename T::value_type>();
-    else return false;
+    else if constexpr (IsVector<T>::value)
+        return IsJsonValue<typename T::value_type>();
+    else
+        return false;
 }
 
 void ToJson(const Vec2& v, nlohmann::json& j);
@@ -121,9 +127,12 @@ bool ValueFromJson(T& value, const nlohmann::json& in, const JsonRefResolver* re
         value = std::move(result);
         return true;
     } else if constexpr (std::is_same_v<T, bool>) {
-        if (in.is_boolean()) value = in.get<bool>();
-        else if (in.is_number_integer()) value = in.get<int>() != 0;
-        else return false;
+        if (in.is_boolean())
+            value = in.get<bool>();
+        else if (in.is_number_integer())
+            value = in.get<int>() != 0;
+        else
+            return false;
         return true;
     } else if constexpr (std::is_enum_v<T>) {
         if (!in.is_number_integer()) return false;

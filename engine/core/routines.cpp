@@ -53,8 +53,8 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const Routine& r) { return !r.stopped; }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [](const Routine& r) { return !r.stopped; }));
 }
 
 void RoutineScheduler::Tick() {
@@ -72,8 +72,10 @@ void RoutineScheduler::Tick() {
         }
         r.elapsed += r.unscaled ? time_.unscaledDeltaTime : time_.deltaTime;
         if (r.elapsed + 1e-9 < r.nextAt) continue;
-        if (r.period > 0) r.nextAt += r.period;
-        else r.stopped = true;
+        if (r.period > 0)
+            r.nextAt += r.period;
+        else
+            r.stopped = true;
         auto fn = r.fn;  // r may move while fn runs
         fn();
     }

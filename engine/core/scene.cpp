@@ -25,8 +25,12 @@ Scene::~Scene() {
     if (g_current == this) g_current = nullptr;
 }
 
-Scene* Scene::Current() { return g_current; }
-void Scene::MakeCurrent() { g_current = this; }
+Scene* Scene::Current() {
+    return g_current;
+}
+void Scene::MakeCurrent() {
+    g_current = this;
+}
 
 SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
@@ -105,8 +109,10 @@ void Scene::Destroy(Component* component) {
 
 void Scene::MarkDestroy(SceneObject& object) {
     object.destroying_ = true;
-    for (auto& c : object.components_) c->destroying_ = true;
-    for (Transform* child : object.transform().children()) MarkDestroy(child->sceneObject());
+    for (auto& c : object.components_)
+        c->destroying_ = true;
+    for (Transform* child : object.transform().children())
+        MarkDestroy(child->sceneObject());
 }
 
 void Scene::DestroyImmediate(SceneObject* object) {
@@ -128,12 +134,15 @@ void Scene::RunDestroyCallbacks(SceneObject& object) {
         if (c->Id().IsNull()) continue;
         DisableComponent(*c);
         if (c->awoken_) c->OnDestroy();
-        for (auto& s : systems_) s->OnObjectDestroyed(*c);
+        for (auto& s : systems_)
+            s->OnObjectDestroyed(*c);
         c->UnregisterSelf();
     }
     const auto children = object.transform().children();
-    for (Transform* child : children) RunDestroyCallbacks(child->sceneObject());
-    for (auto& s : systems_) s->OnObjectDestroyed(object);
+    for (Transform* child : children)
+        RunDestroyCallbacks(child->sceneObject());
+    for (auto& s : systems_)
+        s->OnObjectDestroyed(object);
     object.activeInHierarchy_ = false;
     object.UnregisterSelf();
 }
@@ -146,13 +155,16 @@ void Scene::FlushDestroyed() {
             if (c->Id().IsNull()) continue;  // its object went first
             DisableComponent(*c);
             if (c->awoken_) c->OnDestroy();
-            for (auto& s : systems_) s->OnObjectDestroyed(*c);
+            for (auto& s : systems_)
+                s->OnObjectDestroyed(*c);
             c->UnregisterSelf();
         }
         auto objects = std::move(pendingDestroy_);
         pendingDestroy_.clear();
-        for (SceneObject* o : objects) RunDestroyCallbacks(*o);
-        for (SceneObject* o : objects) o->transform().DetachFromParent();
+        for (SceneObject* o : objects)
+            RunDestroyCallbacks(*o);
+        for (SceneObject* o : objects)
+            o->transform().DetachFromParent();
         if (!objects.empty()) {
             // Something marked for destruction may have been moved out of its doomed
             // parent before the flush; it still goes.
@@ -168,11 +180,11 @@ void Scene::FlushDestroyed() {
         std::erase_if(components_, [](Component* c) { return c->Id().IsNull(); });
         std::erase_if(pendingStart_, [](Component* c) { return c->Id().IsNull(); });
         for (auto& o : objects_) {
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) {
-                return c->Id().IsNull();
-            });
+            std::erase_if(o->components_,
+                          [](const std::unique_ptr<Component>& c) { return c->Id().IsNull(); });
         }
-        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->Id().IsNull(); });
+        std::erase_if(objects_,
+                      [](const std::unique_ptr<SceneObject>& o) { return o->Id().IsNull(); });
     }
 }
 
@@ -180,7 +192,7 @@ SceneObject* Scene::Instantiate(SceneObject& source, Transform* parent) {
     RemapTable remap;
     std::vector<Component*> created;
     std::function<SceneObject*(SceneObject&, Transform*)> clone = [&](SceneObject& src,
-                                                                       Transform* into) {
+                                                                      Transform* into) {
         objects_.push_back(std::make_unique<SceneObject>(*this, src.name()));
         SceneObject* o = objects_.back().get();
         o->layer_ = src.layer_;
@@ -259,7 +271,8 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
     // A bare name also matches any active object anywhere, first in creation order.
     if (slash == std::string_view::npos) {
         for (const auto& o : objects_) {
-            if (!o->destroying_ && o->activeInHierarchy() && o->name() == nameOrPath) return o.get();
+            if (!o->destroying_ && o->activeInHierarchy() && o->name() == nameOrPath)
+                return o.get();
         }
     }
     return nullptr;
@@ -318,16 +331,19 @@ void Scene::Frame(float dt) {
         time_.deltaTime = time_.fixedDeltaTime;
         time_.fixedTime += step;
         ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
         time_.inFixedStep = false;
         time_.deltaTime = scaled;
     }
 
     ForEachLive([](Component& c) { c.Update(); });
     routines_.Tick();
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update(*this, scaled);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->Update(*this, scaled);
     ForEachLive([](Component& c) { c.LateUpdate(); });
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate(*this, scaled);
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->LateUpdate(*this, scaled);
 
     FlushDestroyed();
     inFrame_ = false;

@@ -30,15 +30,19 @@ void SceneObject::SetActive(bool active) {
     RefreshActiveInHierarchy();
 }
 
-void SceneObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+void SceneObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
+}
 
 void SceneObject::RefreshActiveInHierarchy() {
     if (destroying_) return;
     const Transform* parent = transform_.parent();
     const bool now = activeSelf_ && (!parent || parent->sceneObject().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
-    if (now) scene_.Activate(*this);
-    else scene_.Deactivate(*this);
+    if (now)
+        scene_.Activate(*this);
+    else
+        scene_.Deactivate(*this);
 }
 
 bool SceneObject::SendMessageUpwards(std::string_view name, std::string_view argument) {

@@ -11,7 +11,8 @@ void Transform::MarkDirty() {
     // so the walk can stop here.
     if (worldDirty_) return;
     worldDirty_ = true;
-    for (Transform* child : children_) child->MarkDirty();
+    for (Transform* child : children_)
+        child->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -70,8 +71,10 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
 
 void Transform::Rotate(const Vec3& eulerDegrees, bool relativeToWorld) {
     const Quat delta = Quat::Euler(eulerDegrees);
-    if (relativeToWorld) SetRotation(delta * rotation());
-    else SetLocalRotation(localRotation_ * delta);
+    if (relativeToWorld)
+        SetRotation(delta * rotation());
+    else
+        SetLocalRotation(localRotation_ * delta);
 }
 
 void Transform::LookAt(const Vec3& worldTarget, const Vec3& worldUp) {
@@ -157,7 +160,8 @@ void Transform::SetAsLastSibling() {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 

@@ -3,7 +3,10 @@
 #include <array>
 #include <string>
 
-class Cfg {
+#include "game/game_flow/scene_singleton.h"
+
+class Cfg : public SceneSingleton<Cfg> {
+    ENGINE_COMPONENT(Cfg)
 public:
     // Window names used with the window manager.
     struct windows {
@@ -20,6 +23,13 @@ public:
     // Squared-distance limit of an enemy's reaction.
     float MaxEnemyDistance = 1000.0f;
     bool isCanSelectLV = false;
+
+    void Reflect(engine::FieldVisitor& v) override {
+        v.Field("knockedDownVMagnitude", knockedDownVMagnitude);
+        v.Field("LevelCount", LevelCount);
+        v.Field("MaxEnemyDistance", MaxEnemyDistance);
+        v.Field("isCanSelectLV", isCanSelectLV);
+    }
 
     // Award amounts of the floating hints.
     static constexpr std::array<int, 5> goldPrize = {20, 50, 100, 200, 50};

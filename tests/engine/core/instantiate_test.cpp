@@ -12,8 +12,8 @@ public:
     float speed = 1;
     std::string label;
     std::vector<int> values;
-    Handle<SceneObject> target;              // points inside or outside the tree
-    Handle<Linked> peer;                      // a component inside the tree
+    Handle<SceneObject> target;  // points inside or outside the tree
+    Handle<Linked> peer;         // a component inside the tree
     std::vector<Handle<SceneObject>> list;
     int awakeCount = 0;
     void Reflect(FieldVisitor& v) override {

@@ -38,8 +38,8 @@ TEST_F(LifecycleTest, FullOrderOverOneFrameAndDestroy) {
     g_calls.clear();
 
     scene.Frame(0.02f);  // exactly one fixed step
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"L.Start", "L.FixedUpdate", "L.Update",
-                                                 "L.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"L.Start", "L.FixedUpdate", "L.Update", "L.LateUpdate"}));
     g_calls.clear();
 
     scene.Destroy(o);
@@ -54,11 +54,13 @@ TEST_F(LifecycleTest, FixedStepUsesAccumulatorAndTimeScale) {
     auto fixedCount = [] {
         return std::count(g_calls.begin(), g_calls.end(), std::string("L.FixedUpdate"));
     };
-    for (int i = 0; i < 60; ++i) scene.Frame(1.0f / 60);  // one second at 60 fps
+    for (int i = 0; i < 60; ++i)
+        scene.Frame(1.0f / 60);  // one second at 60 fps
     EXPECT_EQ(fixedCount(), 50);
     g_calls.clear();
     scene.time().timeScale = 0.5f;
-    for (int i = 0; i < 60; ++i) scene.Frame(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        scene.Frame(1.0f / 60);
     EXPECT_EQ(fixedCount(), 25);
     g_calls.clear();
     scene.time().timeScale = 0;
@@ -91,8 +93,8 @@ TEST_F(LifecycleTest, DisabledComponentStartsWhenFirstEnabled) {
     EXPECT_TRUE(g_calls.empty());
     l->SetEnabled(true);
     scene.Frame(0.001f);  // short of a fixed step
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"L.OnEnable", "L.Start", "L.Update",
-                                                 "L.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"L.OnEnable", "L.Start", "L.Update", "L.LateUpdate"}));
 }
 
 class SpawnInUpdate : public Component {

@@ -1,0 +1,73 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    if (text.empty()) return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "usage: pinfall [options]\n"
+           "  --help              show this text\n"
+           "  --headless          no window, no sound; runs as fast as it can\n"
+           "  --frames N          stop after N frames and print a JSON summary line\n"
+           "  --seed S            seed of the random streams (default 1)\n"
+           "  --data-dir DIR      where the save lives (default: the user's data folder)\n"
+           "  --ab KEY=VALUE      a remote A/B value (an integer), e.g. --ab ABCDtest=411111\n";
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    ParsedCommandLine result;
+    Options& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--frames") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return fail("--frames needs a whole number of frames");
+            o.frames = n;
+        } else if (arg == "--seed") {
+            uint64_t s = 0;
+            if (!value(v) || !ParseNumber(v, s))
+                return fail("--seed needs a non-negative whole number");
+            o.seed = s;
+        } else if (arg == "--data-dir") {
+            if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+            o.dataDir = std::filesystem::path(std::string(v));
+        } else if (arg == "--ab") {
+            if (!value(v)) return fail("--ab needs KEY=VALUE");
+            const size_t eq = v.find('=');
+            int n = 0;
+            if (eq == std::string_view::npos || eq == 0 || !ParseNumber(v.substr(eq + 1), n)) {
+                return fail("--ab needs KEY=VALUE with an integer value, got '" + std::string(v) +
+                            "'");
+            }
+            o.ab[std::string(v.substr(0, eq))] = n;
+        } else {
+            return fail("unknown option '" + std::string(arg) + "'");
+        }
+    }
+    return result;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's command line.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<int64_t> frames;
+    uint64_t seed = 1;
+    std::optional<std::filesystem::path> dataDir;
+    std::map<std::string, int> ab;  // remote A/B values given on the command line
+};
+
+struct ParsedCommandLine {
+    Options options;
+    std::string error;  // empty when the line was good
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+std::string UsageText();

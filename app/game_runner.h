@@ -1,0 +1,17 @@
+#pragma once
+// Runs the game from start-up to the last frame: checks the content, opens the save, plays the
+// loading scene into the game scene, and reports the outcome.
+#include <ostream>
+
+#include "app/command_line.h"
+
+// Exit codes of the program.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitBadCommandLine = 2;
+inline constexpr int kExitBadContent = 3;
+
+int RunGame(const Options& options, std::ostream& summary);
+
+// Forgets every process-wide piece of game state, so a second run in the same process starts
+// like a fresh launch.
+void ResetProcessState();

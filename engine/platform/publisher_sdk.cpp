@@ -1,0 +1,81 @@
+#include "engine/platform/publisher_sdk.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/analytics.h"
+
+namespace engine {
+
+PublisherSdk& PublisherSdk::Instance() {
+    static PublisherSdk sdk;
+    return sdk;
+}
+
+void PublisherSdk::AddReadyListener(std::function<void()> listener) {
+    readyListeners_.push_back(std::move(listener));
+}
+
+void PublisherSdk::Initialize(const std::map<std::string, std::string>& parameters) {
+    if (initialized_) return;
+    initialized_ = true;
+    readyPending_ = true;  // ready arrives on a later frame, as from a real SDK
+}
+
+void PublisherSdk::Update() {
+    if (!readyPending_) return;
+    readyPending_ = false;
+    auto listeners = readyListeners_;
+    for (auto& l : listeners)
+        l();
+}
+
+int PublisherSdk::GetRemoteConfigInt(const std::string& key, int defaultValue) const {
+    auto it = remote_.find(key);
+    return it == remote_.end() ? defaultValue : it->second;
+}
+
+std::string PublisherSdk::LoadRemoteValues(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return {};
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        return file.string() + ": not a JSON object of integer values";
+    }
+    for (auto& [key, value] : doc.items()) {
+        if (!value.is_number_integer()) {
+            return file.string() + ": field \"" + key + "\" is not an integer";
+        }
+        const auto v = value.get<long long>();
+        if (v < INT32_MIN || v > INT32_MAX) {
+            return file.string() + ": field \"" + key + "\" is out of range";
+        }
+        remote_[key] = static_cast<int>(v);
+    }
+    return {};
+}
+
+void PublisherSdk::LevelStarted(int level) {
+    Analytics::Instance().Event("level_started", {{"level", level}});
+}
+
+void PublisherSdk::LevelCompleted(int level, int seconds) {
+    Analytics::Instance().Event("level_completed", {{"level", level}, {"seconds", seconds}});
+}
+
+void PublisherSdk::LevelFailed(int level, int seconds) {
+    Analytics::Instance().Event("level_failed", {{"level", level}, {"seconds", seconds}});
+}
+
+void PublisherSdk::ShowPrivacyPage() {
+    Analytics::Instance().Event("privacy_page", {});
+}
+
+void PublisherSdk::Reset() {
+    readyListeners_.clear();
+    remote_.clear();
+    initialized_ = false;
+    readyPending_ = false;
+}
+
+}  // namespace engine

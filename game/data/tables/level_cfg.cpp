@@ -1,0 +1,43 @@
+#include "game/data/tables/level_cfg.h"
+
+#include "game/data/tables/table_loader.h"
+#include "game/game_flow/cfg.h"
+#include "game/game_flow/load_manager.h"
+
+namespace Table {
+
+std::string LevelCfg::GetValueByKey(const std::string& key) {
+    if (key == "4") return "342";
+    if (key == "5") return "343";
+    return "341";
+}
+
+std::string LevelCfg::FileNameForVariant(const std::string& variant) {
+    return "LevelCfg_" + variant + ".json";
+}
+
+std::string LevelCfg::FileName() {
+    const auto digit =
+        LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 0);
+    return FileNameForVariant(GetValueByKey(digit.value_or("")));
+}
+
+LevelCfg LevelCfg::ReadRow(FieldReader& r) {
+    LevelCfg c;
+    r.Int("id", c.id);
+    r.Int("isauto", c.isauto);
+    r.Int("environment", c.environment);
+    r.String("floor", c.floor);
+    r.String("level", c.level);
+    r.String("decoration", c.decoration);
+    r.FloatArray("_scenepos", c._scenepos);
+    r.String("bosstype", c.bosstype);
+    r.FloatArray("_offset", c._offset);
+    return c;
+}
+
+std::vector<LevelCfg> LevelCfg::LoadBytes() {
+    return LoadOrLog<LevelCfg>(FileName());
+}
+
+}  // namespace Table

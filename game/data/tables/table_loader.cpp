@@ -1,0 +1,45 @@
+#include "game/data/tables/table_loader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/asset_paths.h"
+
+namespace Table::detail {
+
+std::string ReadRows(const std::string& fileName, const char* listMember, size_t minRows,
+                     const std::function<std::string(FieldReader&)>& readRow) {
+    const std::string path = engine::AssetPath("tables/" + fileName).string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot open the table file";
+    std::stringstream text;
+    text << in.rdbuf();
+
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        return path + ": not valid JSON: " + e.what();
+    }
+    if (!doc.is_object()) return path + ": expected an object holding \"" + listMember + "\"";
+    auto list = doc.find(listMember);
+    if (list == doc.end()) return path + ": missing list member \"" + listMember + "\"";
+    if (!list->is_array()) return path + ": member \"" + listMember + "\" is not a list";
+
+    for (size_t i = 0; i < list->size(); ++i) {
+        const nlohmann::json& row = (*list)[i];
+        const std::string where =
+            path + ": row " + std::to_string(i) + " (0-based) of \"" + listMember + "\"";
+        if (!row.is_object()) return where + " is not an object";
+        FieldReader reader(row, where);
+        if (std::string error = readRow(reader); !error.empty()) return error;
+    }
+    if (list->size() < minRows) {
+        return path + ": \"" + listMember + "\" has " + std::to_string(list->size()) +
+               " rows, at least " + std::to_string(minRows) + " are required";
+    }
+    return {};
+}
+
+}  // namespace Table::detail

@@ -1,0 +1,13 @@
+#pragma once
+// Start-up check of every shipped table file, all variants included, before anything else
+// reads them. A bad table stops the program with this message instead of surfacing later
+// as a half-built level.
+#include <optional>
+#include <string>
+
+namespace Table {
+
+// The first error found, or nothing when every table loads.
+std::optional<std::string> ValidateAllTables();
+
+}  // namespace Table

@@ -1,0 +1,42 @@
+#pragma once
+// The game controller: tears down the previous run, starts the next one for the player's
+// level, and moves the run through its states.
+#include <array>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "game/game_flow/game_state.h"
+#include "game/game_flow/scene_singleton.h"
+
+class Game : public SceneSingleton<Game> {
+    ENGINE_COMPONENT(Game)
+public:
+    static constexpr std::array<int, 9> kFishGunOrder = {5, 1, 2, 3, 4, 6, 7, 8, 1000};
+    static constexpr std::array<int, 9> kStapleGunOrder = {3, 1, 2, 4, 5, 6, 7, 8, 1000};
+    static constexpr std::array<int, 9> kDefaultOrder = {3, 1, 4, 5, 7, 8, 2, 6, 1000};
+
+    engine::Handle<engine::SceneObject> buildingsNode;
+    engine::Handle<engine::SceneObject> level;
+    std::vector<engine::Handle<engine::SceneObject>> bullets;
+    std::vector<engine::Handle<engine::SceneObject>> armorCloths;
+    std::vector<engine::RoutineHandle> delayedActions;
+    GameState m_state = GameState::None;
+
+    void Awake() override;
+
+    void SetState(GameState state);
+    GameState GetState() const { return m_state; }
+
+    void EnterGameScene();
+    void EnterLevel();
+    void InitABTestCfg();
+    void ResetData();
+    void InitPopup();
+    void cleanAllDelayed();
+
+    // The level index this run was started with (0-based).
+    int levelIndex() const { return levelIndex_; }
+
+private:
+    int levelIndex_ = 0;
+};

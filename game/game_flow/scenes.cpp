@@ -1,0 +1,30 @@
+#include "game/game_flow/scenes.h"
+
+#include "game/game_flow/cfg.h"
+#include "game/game_flow/game_launch.h"
+#include "game/game_flow/load_manager.h"
+#include "game/game_flow/sdk_launch.h"
+
+namespace Scenes {
+
+void BuildLoadingScene(engine::Scene& scene) {
+    engine::SceneObject* root = scene.CreateObject("Loading");
+    root->AddComponent<SdkLaunch>();
+    auto* load = root->AddComponent<LoadManager>();
+    load->loadScene = kGame;
+    load->ABTestKeys = {"ABCDtest", "GunType", "Sign", "Upgrade", "Offline"};
+}
+
+void BuildGameScene(engine::Scene& scene) {
+    scene.CreateObject("BuildingNode");
+    scene.CreateObject("Canvas");
+    scene.CreateObject("Cfg")->AddComponent<Cfg>();
+    scene.CreateObject("GameLaunch")->AddComponent<GameLaunch>();
+}
+
+void RegisterAll(engine::Scene& scene) {
+    scene.RegisterScene(kLoading, BuildLoadingScene);
+    scene.RegisterScene(kGame, BuildGameScene);
+}
+
+}  // namespace Scenes

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "app/game_runner.h"
+#include "engine/core/log.h"
+#include "engine/platform/settings_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "pinfall-app-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+ParsedCommandLine Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "pinfall");
+    return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLine, GoodAndBadLines) {
+    auto ok = Parse({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--ab",
+                     "ABCDtest=411111"});
+    ASSERT_TRUE(ok.error.empty()) << ok.error;
+    EXPECT_TRUE(ok.options.headless);
+    EXPECT_EQ(ok.options.frames, 120);
+    EXPECT_EQ(ok.options.seed, 7u);
+    EXPECT_EQ(ok.options.dataDir, fs::path("/tmp/x"));
+    EXPECT_EQ(ok.options.ab.at("ABCDtest"), 411111);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frames"},         {"--frames", "-3"}, {"--frames", "12x"},         {"--seed", "abc"},
+        {"--ab", "ABCDtest"}, {"--ab", "=5"},     {"--ab", "GunType=FishGun"}, {"--bogus"},
+        {"--data-dir", ""}};
+    for (const auto& args : bad) {
+        EXPECT_FALSE(Parse(args).error.empty()) << args[0];
+    }
+}
+
+nlohmann::json RunHeadless(const fs::path& dataDir, int frames,
+                           std::vector<std::pair<std::string, int>> ab = {}) {
+    Options o;
+    o.headless = true;
+    o.frames = frames;
+    o.dataDir = dataDir;
+    for (auto& [k, v] : ab)
+        o.ab[k] = v;
+    std::ostringstream out;
+    EXPECT_EQ(RunGame(o, out), kExitOk);
+    return nlohmann::json::parse(out.str());
+}
+
+TEST(Program, HeadlessRunReachesTheGameSceneAndReports) {
+    TempDir dir;
+    const auto line = RunHeadless(dir.path, 120);
+    EXPECT_EQ(line["scene"], "GameScene");
+    EXPECT_EQ(line["state"], "Ready");
+    EXPECT_EQ(line["level"], 1);
+    EXPECT_EQ(line["gold"], 0);
+    EXPECT_EQ(line["frames"], 120);
+    EXPECT_TRUE(fs::exists(dir.path / "settings.db"));
+}
+
+TEST(Program, SavedProgressIsThereOnTheNextLaunch) {
+    TempDir dir;
+    RunHeadless(dir.path, 30);
+    {
+        auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+        EXPECT_EQ(store->GetInt("USEWEAPONID", 0), 3) << "the first run chose a weapon";
+        store->SetInt("GOLD", 1234);
+        store->SetInt("levelId0", 4);
+    }
+    const auto line = RunHeadless(dir.path, 30);
+    EXPECT_EQ(line["gold"], 1234);
+    EXPECT_EQ(line["level"], 5);
+}
+
+TEST(Program, BrokenTableStopsBeforeTheSaveIsTouched) {
+    TempDir assets, data;
+    fs::copy(fs::path(PF_SOURCE_DIR) / "assets", assets.path, fs::copy_options::recursive);
+    std::ofstream(assets.path / "tables" / "SignCfg.json") << R"({"SignCfgs": [{"day": "one"}]})";
+    setenv("PINFALL_ASSETS", assets.path.c_str(), 1);
+    Options o;
+    o.headless = true;
+    o.frames = 10;
+    o.dataDir = data.path;
+    std::ostringstream out;
+    engine::LogCapture log;
+    const int code = RunGame(o, out);
+    unsetenv("PINFALL_ASSETS");
+    EXPECT_EQ(code, kExitBadContent);
+    EXPECT_EQ(log.Count("SignCfg.json"), 1);
+    EXPECT_FALSE(fs::exists(data.path / "settings.db"));
+}
+
+TEST(Program, MalformedRemoteValuesFileIsIgnoredWithOneLine) {
+    TempDir dir;
+    std::ofstream(dir.path / "remote_config.json") << "{ not json";
+    engine::LogCapture log;
+    const auto line = RunHeadless(dir.path, 20);
+    EXPECT_EQ(log.Count("remote_config.json"), 1);
+    EXPECT_EQ(line["scene"], "GameScene");
+}
+
+}  // namespace
