@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 
@@ -165,11 +166,15 @@ void Scene::FlushDestroyed() {
             RunDestroyCallbacks(*o);
         for (SceneObject* o : objects)
             o->transform().DetachFromParent();
+        // Objects doomed by callbacks during this pass are handled in the next one; they must
+        // not be freed before their callbacks run.
+        const std::unordered_set<SceneObject*> stillPending(pendingDestroy_.begin(),
+                                                            pendingDestroy_.end());
         if (!objects.empty()) {
             // Something marked for destruction may have been moved out of its doomed
             // parent before the flush; it still goes.
             for (auto& o : objects_) {
-                if (o->destroying_ && !o->Id().IsNull()) {
+                if (o->destroying_ && !o->Id().IsNull() && !stillPending.count(o.get())) {
                     RunDestroyCallbacks(*o);
                     o->transform().DetachFromParent();
                 }
@@ -183,8 +188,9 @@ void Scene::FlushDestroyed() {
             std::erase_if(o->components_,
                           [](const std::unique_ptr<Component>& c) { return c->Id().IsNull(); });
         }
-        std::erase_if(objects_,
-                      [](const std::unique_ptr<SceneObject>& o) { return o->Id().IsNull(); });
+        std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& o) {
+            return o->Id().IsNull() && !stillPending.count(o.get());
+        });
     }
 }
 

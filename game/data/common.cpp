@@ -1,5 +1,9 @@
 #include "game/data/common.h"
 
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "game/game_flow/behaviour_extensions.h"
+
 #include <string_view>
 
 namespace {
@@ -58,4 +62,27 @@ void Common::SetRenderingMode(engine::Material& material, RenderingMode blendMod
                   {"Transparent", kBlendOne, kBlendOneMinusSrcAlpha, 0, kAlphaPremultiply, 3000});
             break;
     }
+}
+
+void Common::SetLayer(engine::SceneObject* obj, std::string_view layerName, bool isChangeChildren) {
+    if (!obj) return;
+    const int layer = engine::Layers::NameToLayer(layerName);
+    if (layer < 0) {
+        engine::Log("Common.SetLayer: no layer named \"" + std::string(layerName) + "\"");
+        return;
+    }
+    obj->SetLayer(layer);
+    if (!isChangeChildren) return;
+    for (engine::Transform* child : obj->transform().children()) {
+        SetLayer(&child->sceneObject(), layerName, true);
+    }
+}
+
+engine::Transform* Common::seekChildByName(const engine::Transform* root, std::string_view name) {
+    return TransformExtensions::GetChildByName(root, name);
+}
+
+std::vector<engine::Transform*> Common::getChilds(const engine::Transform* root) {
+    if (!root) return {};
+    return root->children();
 }

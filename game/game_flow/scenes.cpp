@@ -1,5 +1,6 @@
 #include "game/game_flow/scenes.h"
 
+#include "game/data/game_layers.h"
 #include "game/game_flow/cfg.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
@@ -23,6 +24,7 @@ void BuildGameScene(engine::Scene& scene) {
 }
 
 void RegisterAll(engine::Scene& scene) {
+    GameLayers::Register();
     scene.RegisterScene(kLoading, BuildLoadingScene);
     scene.RegisterScene(kGame, BuildGameScene);
 }
