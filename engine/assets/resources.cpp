@@ -1,0 +1,105 @@
+#include "engine/assets/resources.h"
+
+#include <fstream>
+#include <mutex>
+
+#include "engine/core/asset_paths.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+std::mutex& CacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, TemplatePtr>& Cache() {
+    static std::map<std::string, TemplatePtr> cache;
+    return cache;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Reading and parsing only: safe on any thread.
+TemplatePtr ReadTemplate(const std::string& path) {
+    const auto file = AssetPath(Resources::TemplateFile(path));
+    std::ifstream in(file);
+    if (!in) {
+        Log("template " + file.string() + ": not found");
+        return nullptr;
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        Log("template " + file.string() + ": not valid JSON");
+        return nullptr;
+    }
+    return Template::FromJson(doc, file.string());
+}
+
+}  // namespace
+
+std::string Resources::TemplateFile(const std::string& path) {
+    return EndsWith(path, kTemplateExtension) ? path : path + kTemplateExtension;
+}
+
+TemplatePtr Resources::LoadTemplate(const std::string& path) {
+    {
+        std::lock_guard lock(CacheMutex());
+        auto it = Cache().find(path);
+        if (it != Cache().end()) return it->second;
+    }
+    TemplatePtr t = ReadTemplate(path);
+    std::lock_guard lock(CacheMutex());
+    Cache().emplace(path, t);  // a failed load is remembered as null, like a spent handle
+    return t;
+}
+
+void Resources::LoadTemplateAsync(Scene& scene, const std::string& path,
+                                  std::function<void(TemplatePtr)> completed) {
+    auto work = std::async(std::launch::async, [path] { return ReadTemplate(path); });
+    scene.GetOrAddSystem<AsyncLoads>().Add(std::move(work), path, std::move(completed),
+                                           scene.time().frameCount);
+}
+
+bool Resources::IsCached(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    return Cache().count(path) > 0;
+}
+
+void Resources::Release(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    Cache().erase(path);
+}
+
+void Resources::ReleaseAll() {
+    std::lock_guard lock(CacheMutex());
+    Cache().clear();
+}
+
+void AsyncLoads::Add(std::future<TemplatePtr> work, std::string path,
+                     std::function<void(TemplatePtr)> completed, int64_t startedFrame) {
+    pending_.push_back({std::move(work), std::move(path), std::move(completed), startedFrame});
+}
+
+void AsyncLoads::Update(Scene& scene, float dt) {
+    // Every load finishes in the frame after it started, waiting for the worker if it must:
+    // the frame a level appears on then never depends on thread timing, so runs replay.
+    std::vector<Load> done;
+    for (size_t i = 0; i < pending_.size();) {
+        if (pending_[i].startedFrame < scene.time().frameCount) {
+            done.push_back(std::move(pending_[i]));
+            pending_.erase(pending_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (auto& p : done) {
+        TemplatePtr t = p.work.get();
+        if (p.completed) p.completed(t);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// Loads content by resource path ("Enemys/Soldier", "GUI/victory_ui") from the asset root.
+// Templates live in "<path>.tpl.json". Loads are cached until released; asynchronous loads read
+// and parse on a worker thread and complete on the main thread in the next frame.
+#include <functional>
+#include <future>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/assets/template.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class Resources {
+public:
+    static constexpr const char* kTemplateExtension = ".tpl.json";
+
+    // The template at path (the extension is added when missing); null with one log line
+    // when it is missing or malformed.
+    static TemplatePtr LoadTemplate(const std::string& path);
+    // Completes on the main thread during the next frame of `scene` (never inside this call).
+    static void LoadTemplateAsync(Scene& scene, const std::string& path,
+                                  std::function<void(TemplatePtr)> completed);
+    static bool IsCached(const std::string& path);
+    static void Release(const std::string& path);
+    static void ReleaseAll();
+    static std::string TemplateFile(const std::string& path);
+};
+
+// Delivers finished asynchronous loads; added to a scene on first use.
+class AsyncLoads : public SceneSystem {
+public:
+    int Order() const override { return -100; }
+    void Update(Scene& scene, float dt) override;
+    void Add(std::future<TemplatePtr> work, std::string path,
+             std::function<void(TemplatePtr)> completed, int64_t startedFrame);
+    size_t Pending() const { return pending_.size(); }
+
+private:
+    struct Load {
+        std::future<TemplatePtr> work;
+        std::string path;
+        std::function<void(TemplatePtr)> completed;
+        int64_t startedFrame;
+    };
+    std::vector<Load> pending_;
+};
+
+}  // namespace engine
