@@ -12,11 +12,16 @@ constexpr float kHalfPi = kPi * 0.5f;
 
 float Power(float t, int n) {
     float r = t;
-    for (int i = 1; i < n; ++i) r *= t;
+    for (int i = 1; i < n; ++i)
+        r *= t;
     return r;
 }
-float InPow(float t, int n) { return Power(t, n); }
-float OutPow(float t, int n) { return 1.0f - Power(1.0f - t, n); }
+float InPow(float t, int n) {
+    return Power(t, n);
+}
+float OutPow(float t, int n) {
+    return 1.0f - Power(1.0f - t, n);
+}
 float InOutPow(float t, int n) {
     return t < 0.5f ? 0.5f * Power(2.0f * t, n) : 1.0f - 0.5f * Power(2.0f - 2.0f * t, n);
 }
@@ -55,63 +60,88 @@ float OutBack(float t, float s) {
 
 const char* EaseName(Ease ease) {
     static constexpr const char* kNames[kEaseCount] = {
-        "Linear",    "InSine",     "OutSine",      "InOutSine", "InQuad",    "OutQuad",
-        "InOutQuad", "InCubic",    "OutCubic",     "InOutCubic", "InQuart",  "OutQuart",
-        "InOutQuart", "InExpo",    "OutExpo",      "InOutExpo", "InCirc",    "OutCirc",
-        "InOutCirc", "InBack",     "OutBack",      "InOutBack", "InElastic", "OutElastic",
-        "InOutElastic", "InBounce", "OutBounce",   "InOutBounce"};
+        "Linear",       "InSine",   "OutSine",   "InOutSine",  "InQuad",    "OutQuad",
+        "InOutQuad",    "InCubic",  "OutCubic",  "InOutCubic", "InQuart",   "OutQuart",
+        "InOutQuart",   "InExpo",   "OutExpo",   "InOutExpo",  "InCirc",    "OutCirc",
+        "InOutCirc",    "InBack",   "OutBack",   "InOutBack",  "InElastic", "OutElastic",
+        "InOutElastic", "InBounce", "OutBounce", "InOutBounce"};
     const int i = static_cast<int>(ease);
     return i >= 0 && i < kEaseCount ? kNames[i] : "Unknown";
 }
 
-float Evaluate(Ease ease, float t) { return Evaluate(ease, t, EaseParams{}); }
+float Evaluate(Ease ease, float t) {
+    return Evaluate(ease, t, EaseParams{});
+}
 
 float Evaluate(Ease ease, float t, const EaseParams& p) {
     if (!(t > 0)) return 0;  // also catches NaN
     if (t >= 1) return 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
-        case Ease::OutSine: return std::sin(t * kHalfPi);
-        case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * kPi));
-        case Ease::InQuad: return InPow(t, 2);
-        case Ease::OutQuad: return OutPow(t, 2);
-        case Ease::InOutQuad: return InOutPow(t, 2);
-        case Ease::InCubic: return InPow(t, 3);
-        case Ease::OutCubic: return OutPow(t, 3);
-        case Ease::InOutCubic: return InOutPow(t, 3);
-        case Ease::InQuart: return InPow(t, 4);
-        case Ease::OutQuart: return OutPow(t, 4);
-        case Ease::InOutQuart: return InOutPow(t, 4);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * kHalfPi);
+        case Ease::OutSine:
+            return std::sin(t * kHalfPi);
+        case Ease::InOutSine:
+            return 0.5f * (1.0f - std::cos(t * kPi));
+        case Ease::InQuad:
+            return InPow(t, 2);
+        case Ease::OutQuad:
+            return OutPow(t, 2);
+        case Ease::InOutQuad:
+            return InOutPow(t, 2);
+        case Ease::InCubic:
+            return InPow(t, 3);
+        case Ease::OutCubic:
+            return OutPow(t, 3);
+        case Ease::InOutCubic:
+            return InOutPow(t, 3);
+        case Ease::InQuart:
+            return InPow(t, 4);
+        case Ease::OutQuart:
+            return OutPow(t, 4);
+        case Ease::InOutQuart:
+            return InOutPow(t, 4);
         // The exponential curves never reach their ends by formula; the clamps above make
         // f(0) and f(1) exact.
-        case Ease::InExpo: return std::exp2(10.0f * t - 10.0f);
-        case Ease::OutExpo: return 1.0f - std::exp2(-10.0f * t);
+        case Ease::InExpo:
+            return std::exp2(10.0f * t - 10.0f);
+        case Ease::OutExpo:
+            return 1.0f - std::exp2(-10.0f * t);
         case Ease::InOutExpo:
             return t < 0.5f ? 0.5f * std::exp2(20.0f * t - 10.0f)
                             : 1.0f - 0.5f * std::exp2(-20.0f * t + 10.0f);
-        case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
-        case Ease::OutCirc: return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
+        case Ease::InCirc:
+            return 1.0f - std::sqrt(1.0f - t * t);
+        case Ease::OutCirc:
+            return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc: {
             const float u = 2.0f * t;
             return t < 0.5f ? 0.5f * (1.0f - std::sqrt(1.0f - u * u))
                             : 0.5f * (std::sqrt(1.0f - (u - 2.0f) * (u - 2.0f)) + 1.0f);
         }
-        case Ease::InBack: return 1.0f - OutBack(1.0f - t, p.overshoot);
-        case Ease::OutBack: return OutBack(t, p.overshoot);
+        case Ease::InBack:
+            return 1.0f - OutBack(1.0f - t, p.overshoot);
+        case Ease::OutBack:
+            return OutBack(t, p.overshoot);
         case Ease::InOutBack: {
             // The usual widening keeps the overshoot of each half close to a full Back's.
             const float s = p.overshoot * 1.525f;
             return t < 0.5f ? 0.5f * (1.0f - OutBack(1.0f - 2.0f * t, s))
                             : 0.5f + 0.5f * OutBack(2.0f * t - 1.0f, s);
         }
-        case Ease::InElastic: return 1.0f - OutElastic(1.0f - t, p);
-        case Ease::OutElastic: return OutElastic(t, p);
+        case Ease::InElastic:
+            return 1.0f - OutElastic(1.0f - t, p);
+        case Ease::OutElastic:
+            return OutElastic(t, p);
         case Ease::InOutElastic:
             return t < 0.5f ? 0.5f * (1.0f - OutElastic(1.0f - 2.0f * t, p))
                             : 0.5f + 0.5f * OutElastic(2.0f * t - 1.0f, p);
-        case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1.0f - OutBounce(1.0f - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
             return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t))
                             : 0.5f + 0.5f * OutBounce(2.0f * t - 1.0f);

@@ -106,10 +106,14 @@ Self& TweenControl<Self>::SetTarget(Handle<Object> target) {
     if (TweenRecord* r = Record()) {
         r->target = target;
         const Object* o = target.Get();
-        if (!o) r->targetKind = TargetKind::None;
-        else if (dynamic_cast<const SceneObject*>(o)) r->targetKind = TargetKind::SceneObject;
-        else if (dynamic_cast<const Component*>(o)) r->targetKind = TargetKind::Component;
-        else r->targetKind = TargetKind::Object;
+        if (!o)
+            r->targetKind = TargetKind::None;
+        else if (dynamic_cast<const SceneObject*>(o))
+            r->targetKind = TargetKind::SceneObject;
+        else if (dynamic_cast<const Component*>(o))
+            r->targetKind = TargetKind::Component;
+        else
+            r->targetKind = TargetKind::Object;
         if (!o && !target.Id().IsNull()) {
             // Named something already gone: nothing left to animate.
             r->targetKind = TargetKind::Object;
@@ -127,11 +131,11 @@ Self& TweenControl<Self>::SetOwner(const Component* owner) {
     return self();
 }
 
-#define PF_TWEEN_CALLBACK(Name, field)                                     \
-    template <class Self>                                                  \
-    Self& TweenControl<Self>::Name(std::function<void()> fn) {             \
+#define PF_TWEEN_CALLBACK(Name, field)                                       \
+    template <class Self>                                                    \
+    Self& TweenControl<Self>::Name(std::function<void()> fn) {               \
         if (TweenRecord* r = Record()) r->cold->field = Wrap(std::move(fn)); \
-        return self();                                                     \
+        return self();                                                       \
     }
 PF_TWEEN_CALLBACK(OnStart, onStart)
 PF_TWEEN_CALLBACK(OnUpdate, onUpdate)
@@ -170,7 +174,8 @@ template <class Self>
 bool TweenControl<Self>::IsPlaying() const {
     TweenEngine* e = Engine();
     const TweenRecord* r = e ? e->Find(ref_) : nullptr;
-    while (r && r->parent) r = &e->R(r->parent - 1);
+    while (r && r->parent)
+        r = &e->R(r->parent - 1);
     return r && !r->paused && !r->killed;
 }
 
@@ -190,7 +195,7 @@ float TweenControl<Self>::Duration() const {
 template <class Self>
 int TweenControl<Self>::CompletedLoops() const {
     const TweenRecord* r = Record();
-    return r ? static_cast<int>(TweenEngine::CompletedLoopsAt(*r, r->elapsed)) : 0;
+    return r ? static_cast<int>(r->loopsDone) : 0;
 }
 
 template class TweenControl<TweenHandle>;
@@ -233,12 +238,16 @@ TweenHandle& TweenHandle::From() {
     const bool ok = e->Read(slot, current);
     if (ok) {
         TweenRecord& q = e->R(slot);
-        if (q.relative) e->Combine(q, current, q.given.data(), q.start.data());
-        else q.start = q.given;
-        for (int k = 0; k < 4; ++k) q.end[k] = current[k];
+        if (q.relative)
+            e->Combine(q, current, q.given.data(), q.start.data());
+        else
+            q.start = q.given;
+        for (int k = 0; k < 4; ++k)
+            q.end[k] = current[k];
         q.relative = false;
         q.fromCaptured = true;
-        e->Apply(slot, q.start.data());
+        const Value4 start = q.start;  // the setter may grow the records
+        e->Apply(slot, start.data());
     }
     --e->depth_;
     e->Sweep();
@@ -284,7 +293,8 @@ SequenceHandle& SequenceHandle::PrependInterval(float seconds) {
     TweenRecord* r = SequenceOf(Record());
     if (!r || !Engine()->CanBuild(ref_.slot)) return *this;
     const double shift = ValidSeconds(seconds, "interval");
-    for (SequenceItem& item : r->cold->items) item.start += shift;
+    for (SequenceItem& item : r->cold->items)
+        item.start += shift;
     r->cold->lastTweenStart += shift;
     r->duration += shift;
     return *this;

@@ -104,6 +104,10 @@ public:
     explicit SequenceHandle(TweenRef ref) : TweenControl(ref) {}
     operator TweenHandle() const { return TweenHandle(ref_); }
 
+    // Nested tweens play by the sequence's clock; a callback fires each time the playhead
+    // crosses its time (backwards too, in a Yoyo loop). Restart loops rewind every nested
+    // tween to its start values, read once, so each loop replays the same values.
+    //
     // Building works until the sequence first plays. A tween given here is played by the
     // sequence from then on, never on its own; it must not have started or be in another
     // sequence.

@@ -84,14 +84,14 @@ public:
     // target or an owner so that they die with what the setter touches.
     TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float end,
                    float duration);
-    TweenHandle To(std::function<Vec2()> getter, std::function<void(Vec2)> setter,
-                   const Vec2& end, float duration);
-    TweenHandle To(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
-                   const Vec3& end, float duration);
+    TweenHandle To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, const Vec2& end,
+                   float duration);
+    TweenHandle To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, const Vec3& end,
+                   float duration);
     TweenHandle To(std::function<Color()> getter, std::function<void(Color)> setter,
                    const Color& end, float duration);
-    TweenHandle To(std::function<Quat()> getter, std::function<void(Quat)> setter,
-                   const Quat& end, float duration);
+    TweenHandle To(std::function<Quat()> getter, std::function<void(Quat)> setter, const Quat& end,
+                   float duration);
 
     SequenceHandle NewSequence();
 
@@ -116,7 +116,8 @@ private:
 
     struct LoopPos {
         int64_t loop = 0;
-        double frac = 0;  // 0..1 within the loop
+        double frac = 0;    // 0..1 within the loop
+        double inLoop = 0;  // seconds within the loop, kept exact for linear timelines
         bool finished = false;
     };
 
@@ -142,9 +143,9 @@ private:
     bool Startup(uint32_t slot);
     bool RenderTween(uint32_t slot, const LoopPos& lp);
     bool Fire(uint32_t slot, std::shared_ptr<const std::function<void()>> TweenCold::*which);
-    float EaseOf(const TweenRecord& r, double f) const;
+    double EaseOf(const TweenRecord& r, double f) const;
     static LoopPos LoopAt(const TweenRecord& r, double pos);
-    static int64_t CompletedLoopsAt(const TweenRecord& r, double pos);
+    static int64_t DoneLoops(const TweenRecord& r, double pos, const LoopPos& lp);
 
     // Sequences (tween_sequence.cpp).
     bool RenderSequence(uint32_t slot, const LoopPos& lp);
@@ -183,8 +184,9 @@ private:
     int sequenceCapacity_ = 32;
     int liveTweens_ = 0;
     int liveSequences_ = 0;
-    int depth_ = 0;   // > 0 while tween code is on the stack: freeing waits
-    int silent_ = 0;  // > 0 while a sequence rewinds: no callbacks fire
+    int depth_ = 0;        // > 0 while tween code is on the stack: freeing waits
+    int silent_ = 0;       // > 0 while a sequence rewinds: no callbacks fire
+    int pendingFree_ = 0;  // killed records waiting for the sweep
     bool sweeping_ = false;
     Ease defaultEase_ = Ease::OutQuad;
 };

@@ -54,7 +54,8 @@ Vec3 TweenPath::PointAt(float progress) const {
     if (progress >= 1) return points_.back();
     const float d = progress * Length();
     const auto it = std::upper_bound(lengths_.begin(), lengths_.end(), d);
-    const size_t k = std::min<size_t>(static_cast<size_t>(it - lengths_.begin()), lengths_.size() - 1);
+    const size_t k =
+        std::min<size_t>(static_cast<size_t>(it - lengths_.begin()), lengths_.size() - 1);
     const size_t sample = k - 1;  // lengths_[sample] <= d < lengths_[k]
     const float span = lengths_[k] - lengths_[sample];
     const float f = span > 1e-9f ? (d - lengths_[sample]) / span : 0.0f;

@@ -1,4 +1,5 @@
 // Moving one tween or sequence along its own timeline: loops, delay, start-up and callbacks.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,7 +20,8 @@ bool TweenEngine::IsAlive(const TweenRecord& r) const {
         if (r.target.Id() == o->Id()) return true;
     }
     switch (r.targetKind) {
-        case TargetKind::None: return true;
+        case TargetKind::None:
+            return true;
         case TargetKind::SceneObject: {
             const auto* o = static_cast<const SceneObject*>(r.target.Get());
             return o && !o->isDestroying();
@@ -28,7 +30,8 @@ bool TweenEngine::IsAlive(const TweenRecord& r) const {
             const auto* c = static_cast<const Component*>(r.target.Get());
             return c && !c->isDestroying();
         }
-        case TargetKind::Object: return r.target.Get() != nullptr;
+        case TargetKind::Object:
+            return r.target.Get() != nullptr;
     }
     return true;
 }
@@ -36,23 +39,23 @@ bool TweenEngine::IsAlive(const TweenRecord& r) const {
 TweenEngine::LoopPos TweenEngine::LoopAt(const TweenRecord& r, double pos) {
     const int64_t loops = r.loops > 0 ? r.loops : 1;
     // Compared with the same sum that clamps positions, so the end is always exact.
-    if (!r.infinite() && pos >= r.TotalDuration()) return {loops - 1, 1.0, true};
+    if (!r.infinite() && pos >= r.TotalDuration()) return {loops - 1, 1.0, r.duration, true};
     const double t = std::max(0.0, pos - r.delay);
-    if (r.duration <= 0) return {0, 0.0, false};
-    const double q = t / r.duration;
-    const double whole = std::floor(q);
-    if (!r.infinite() && whole >= double(loops)) return {loops - 1, 1.0, true};
-    return {static_cast<int64_t>(whole), std::min(q - whole, 1.0), false};
+    if (r.duration <= 0) return {0, 0.0, 0.0, false};
+    const double whole = std::floor(t / r.duration);
+    if (!r.infinite() && whole >= double(loops)) return {loops - 1, 1.0, r.duration, true};
+    const double inLoop = std::clamp(t - whole * r.duration, 0.0, r.duration);
+    return {static_cast<int64_t>(whole), inLoop / r.duration, inLoop, false};
 }
 
-int64_t TweenEngine::CompletedLoopsAt(const TweenRecord& r, double pos) {
+int64_t TweenEngine::DoneLoops(const TweenRecord& r, double pos, const LoopPos& lp) {
     if (pos < r.delay) return 0;
-    const LoopPos lp = LoopAt(r, pos);
     return lp.finished ? (r.loops > 0 ? r.loops : 1) : lp.loop;
 }
 
-float TweenEngine::EaseOf(const TweenRecord& r, double f) const {
+double TweenEngine::EaseOf(const TweenRecord& r, double f) const {
     if (r.curveEase && r.cold->curve) return r.cold->curve->Evaluate(static_cast<float>(f));
+    if (r.ease == Ease::Linear) return std::clamp(f, 0.0, 1.0);
     return Evaluate(r.ease, static_cast<float>(f), r.easeParams);
 }
 
@@ -87,14 +90,16 @@ bool TweenEngine::Startup(uint32_t slot) {
             const Vec3 start = local ? r.transform->localPosition() : r.transform->position();
             std::vector<Vec3> points = path.waypoints;
             if (r.relative) {
-                for (Vec3& p : points) p += start;
+                for (Vec3& p : points)
+                    p += start;
             }
             path.Build(start, points, path.options.type, path.options.resolution);
         } else {
             float start[4];
             if (!Read(slot, start)) return false;
             TweenRecord& r = records_[slot];
-            for (int k = 0; k < 4; ++k) r.start[k] = start[k];
+            for (int k = 0; k < 4; ++k)
+                r.start[k] = start[k];
             if (r.relative) {
                 Combine(r, r.start.data(), r.given.data(), r.end.data());
             } else {
@@ -106,7 +111,8 @@ bool TweenEngine::Startup(uint32_t slot) {
     if (r.speedBased) {
         const double speed = r.duration;
         r.duration = speed > 0 ? Distance(r) / speed : 0.0;
-        if (!(speed > 0)) Log("Tween speed " + std::to_string(speed) + " is not positive; using 0 s");
+        if (!(speed > 0))
+            Log("Tween speed " + std::to_string(speed) + " is not positive; using 0 s");
     }
     if (r.infinite() && r.duration <= 0) {
         Log("Tween of length 0 can't loop forever; playing it once");
@@ -119,7 +125,7 @@ bool TweenEngine::RenderTween(uint32_t slot, const LoopPos& lp) {
     const TweenRecord& r = records_[slot];
     double f = lp.frac;
     if (r.loopType == LoopType::Yoyo && (lp.loop & 1)) f = 1.0 - f;
-    const float e = EaseOf(r, f);
+    const float e = static_cast<float>(EaseOf(r, f));
     const int64_t loop = r.loopType == LoopType::Incremental ? lp.loop : 0;
     if (r.kind == TweenKind::Path) {
         ApplyPath(slot, e, loop);
@@ -152,10 +158,12 @@ bool TweenEngine::Goto(uint32_t slot, double pos) {
     pos = std::min(pos, total);
     const double prev = r.elapsed;
     if (wasStarted && pos == prev) return true;
-    const int64_t prevDone = wasStarted ? CompletedLoopsAt(r, prev) : 0;
-    r.elapsed = pos;
-    if (pos < prev) r.completed = false;
+    const int64_t prevDone = wasStarted ? r.loopsDone : 0;
     const LoopPos lp = LoopAt(r, pos);
+    const int64_t nowDone = DoneLoops(r, pos, lp);
+    r.elapsed = pos;
+    r.loopsDone = nowDone;
+    if (pos < prev) r.completed = false;
     const bool arrived = pos >= total && (prev < total || !wasStarted);
 
     if (r.isSequence()) {
@@ -164,7 +172,6 @@ bool TweenEngine::Goto(uint32_t slot, double pos) {
         if (!RenderTween(slot, lp)) return false;
         if (!Fire(slot, &TweenCold::onUpdate)) return false;
         if (pos > prev || !wasStarted) {
-            const int64_t nowDone = CompletedLoopsAt(records_[slot], pos);
             for (int64_t k = prevDone; k < nowDone; ++k) {
                 if (!Fire(slot, &TweenCold::onStepComplete)) return false;
             }

@@ -95,7 +95,8 @@ struct TweenRecord {
     int64_t createdFrame = 0;
     double duration = 0;  // one loop; a speed until start-up when speed based
     float delay = 0;
-    double elapsed = 0;  // position on its own timeline, delay included
+    double elapsed = 0;      // position on its own timeline, delay included
+    int64_t loopsDone = 0;   // completed loops at `elapsed`
     double sequencePos = 0;  // sequences: local time last rendered within the loop
     int32_t sequenceLoop = 0;
     EaseParams easeParams;
@@ -113,7 +114,11 @@ struct TweenRecord {
     double TotalDuration() const;
 };
 
-inline TweenRecord& TweenEngine::R(uint32_t slot) { return records_[slot]; }
-inline const TweenRecord& TweenEngine::R(uint32_t slot) const { return records_[slot]; }
+inline TweenRecord& TweenEngine::R(uint32_t slot) {
+    return records_[slot];
+}
+inline const TweenRecord& TweenEngine::R(uint32_t slot) const {
+    return records_[slot];
+}
 
 }  // namespace engine

@@ -13,10 +13,13 @@
 namespace engine {
 
 bool TweenEngine::RenderSequence(uint32_t slot, const LoopPos& lp) {
-    const auto localAt = [this](const TweenRecord& r, int64_t loop, double frac) {
-        const double f = r.loopType == LoopType::Yoyo && (loop & 1) ? 1.0 - frac : frac;
+    // Local time in the loop; a linear timeline takes the exact seconds so that items placed
+    // at sums of the frame steps are reached on those frames.
+    const auto localAt = [this](const TweenRecord& r, int64_t loop, double frac, double inLoop) {
+        const bool back = r.loopType == LoopType::Yoyo && (loop & 1);
         const double length = r.duration;
-        return std::clamp(length * EaseOf(r, f), 0.0, length);
+        if (r.ease == Ease::Linear && !r.curveEase) return back ? length - inLoop : inLoop;
+        return std::clamp(length * EaseOf(r, back ? 1.0 - frac : frac), 0.0, length);
     };
     if (lp.loop < R(slot).sequenceLoop) {
         // Moved back into an earlier loop (only when a parent rewinds us).
@@ -31,7 +34,8 @@ bool TweenEngine::RenderSequence(uint32_t slot, const LoopPos& lp) {
         if (!ForwardPass(slot, 0, 0, true)) return false;
     }
     while (R(slot).sequenceLoop < lp.loop) {
-        if (!PassTo(slot, localAt(R(slot), R(slot).sequenceLoop, 1.0))) return false;
+        if (!PassTo(slot, localAt(R(slot), R(slot).sequenceLoop, 1.0, R(slot).duration)))
+            return false;
         if (!Fire(slot, &TweenCold::onStepComplete)) return false;
         TweenRecord& r = R(slot);
         ++r.sequenceLoop;
@@ -41,7 +45,7 @@ bool TweenEngine::RenderSequence(uint32_t slot, const LoopPos& lp) {
             if (!ForwardPass(slot, 0, 0, true)) return false;
         }
     }
-    return PassTo(slot, localAt(R(slot), lp.loop, lp.frac));
+    return PassTo(slot, localAt(R(slot), lp.loop, lp.frac, lp.inLoop));
 }
 
 bool TweenEngine::PassTo(uint32_t slot, double s1) {

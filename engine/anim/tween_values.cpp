@@ -7,8 +7,12 @@
 namespace engine {
 namespace {
 
-Vec3 V3(const float* v) { return {v[0], v[1], v[2]}; }
-Quat Q(const float* v) { return {v[0], v[1], v[2], v[3]}; }
+Vec3 V3(const float* v) {
+    return {v[0], v[1], v[2]};
+}
+Quat Q(const float* v) {
+    return {v[0], v[1], v[2], v[3]};
+}
 void Put(const Vec3& x, float* out) {
     out[0] = x.x;
     out[1] = x.y;
@@ -22,7 +26,9 @@ void Put(const Quat& q, float* out) {
     out[3] = q.w;
 }
 
-float& Axis(Vec3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+float& Axis(Vec3& v, int axis) {
+    return axis == 0 ? v.x : (axis == 1 ? v.y : v.z);
+}
 
 // q raised to a whole power, through its angle and axis.
 Quat Power(const Quat& q, int64_t k) {
@@ -43,8 +49,12 @@ bool TweenEngine::Read(uint32_t slot, float* out) {
     Transform* t = r.transform;
     switch (r.kind) {
         case TweenKind::Position:
-        case TweenKind::Path: Put(t->position(), out); break;
-        case TweenKind::LocalPosition: Put(t->localPosition(), out); break;
+        case TweenKind::Path:
+            Put(t->position(), out);
+            break;
+        case TweenKind::LocalPosition:
+            Put(t->localPosition(), out);
+            break;
         case TweenKind::PositionAxis: {
             Vec3 p = t->position();
             out[0] = Axis(p, r.axis);
@@ -56,14 +66,20 @@ bool TweenEngine::Read(uint32_t slot, float* out) {
             break;
         }
         case TweenKind::Rotation:
-            if (r.valueType == ValueType::Euler) Put(t->eulerAngles(), out);
-            else Put(t->rotation(), out);
+            if (r.valueType == ValueType::Euler)
+                Put(t->eulerAngles(), out);
+            else
+                Put(t->rotation(), out);
             break;
         case TweenKind::LocalRotation:
-            if (r.valueType == ValueType::Euler) Put(t->localEulerAngles(), out);
-            else Put(t->localRotation(), out);
+            if (r.valueType == ValueType::Euler)
+                Put(t->localEulerAngles(), out);
+            else
+                Put(t->localRotation(), out);
             break;
-        case TweenKind::LocalScale: Put(t->localScale(), out); break;
+        case TweenKind::LocalScale:
+            Put(t->localScale(), out);
+            break;
         case TweenKind::Value: {
             TweenCold* cold = r.cold;  // the getter may grow records_
             ++depth_;
@@ -71,7 +87,8 @@ bool TweenEngine::Read(uint32_t slot, float* out) {
             --depth_;
             return !records_[slot].killed;
         }
-        case TweenKind::Sequence: break;
+        case TweenKind::Sequence:
+            break;
     }
     return true;
 }
@@ -80,8 +97,12 @@ bool TweenEngine::Apply(uint32_t slot, const float* v) {
     TweenRecord& r = records_[slot];
     Transform* t = r.transform;
     switch (r.kind) {
-        case TweenKind::Position: t->SetPosition(V3(v)); break;
-        case TweenKind::LocalPosition: t->SetLocalPosition(V3(v)); break;
+        case TweenKind::Position:
+            t->SetPosition(V3(v));
+            break;
+        case TweenKind::LocalPosition:
+            t->SetLocalPosition(V3(v));
+            break;
         case TweenKind::PositionAxis: {
             Vec3 p = t->position();
             Axis(p, r.axis) = v[0];
@@ -100,7 +121,9 @@ bool TweenEngine::Apply(uint32_t slot, const float* v) {
         case TweenKind::LocalRotation:
             t->SetLocalRotation(r.valueType == ValueType::Euler ? Quat::Euler(V3(v)) : Q(v));
             break;
-        case TweenKind::LocalScale: t->SetLocalScale(V3(v)); break;
+        case TweenKind::LocalScale:
+            t->SetLocalScale(V3(v));
+            break;
         case TweenKind::Value: {
             TweenCold* cold = r.cold;
             ++depth_;
@@ -109,7 +132,8 @@ bool TweenEngine::Apply(uint32_t slot, const float* v) {
             return !records_[slot].killed;
         }
         case TweenKind::Path:
-        case TweenKind::Sequence: break;
+        case TweenKind::Sequence:
+            break;
     }
     return true;
 }
@@ -121,8 +145,10 @@ void TweenEngine::ApplyPath(uint32_t slot, float e, int64_t loop) {
     const Vec3 offset = loop ? (path.Last() - path.First()) * float(loop) : Vec3{};
     const bool local = path.options.local;
     const Vec3 p = path.PointAt(e) + offset;
-    if (local) r.transform->SetLocalPosition(p);
-    else r.transform->SetPosition(p);
+    if (local)
+        r.transform->SetLocalPosition(p);
+    else
+        r.transform->SetPosition(p);
     if (path.options.lookAhead < 0) return;
     // Face a point a little further on; near the end, keep the heading of the last stretch.
     const float ahead = std::max(path.options.lookAhead, 0.001f);
@@ -130,8 +156,10 @@ void TweenEngine::ApplyPath(uint32_t slot, float e, int64_t loop) {
     const Vec3 dir = path.PointAt(from + ahead) - path.PointAt(from);
     if (dir.SqrMagnitude() < 1e-12f) return;
     const Quat look = Quat::LookRotation(dir.Normalized());
-    if (local) r.transform->SetLocalRotation(look);
-    else r.transform->SetRotation(look);
+    if (local)
+        r.transform->SetLocalRotation(look);
+    else
+        r.transform->SetRotation(look);
 }
 
 void TweenEngine::Blend(const TweenRecord& r, float e, int64_t loop, float* out) const {
@@ -143,7 +171,8 @@ void TweenEngine::Blend(const TweenRecord& r, float e, int64_t loop, float* out)
         return;
     }
     const float k = e + float(loop);
-    for (int i = 0; i < 4; ++i) out[i] = r.start[i] + (r.end[i] - r.start[i]) * k;
+    for (int i = 0; i < 4; ++i)
+        out[i] = r.start[i] + (r.end[i] - r.start[i]) * k;
 }
 
 void TweenEngine::Combine(const TweenRecord& r, const float* base, const float* offset,
@@ -152,14 +181,16 @@ void TweenEngine::Combine(const TweenRecord& r, const float* base, const float* 
         Put((Q(base) * Q(offset)).Normalized(), out);
         return;
     }
-    for (int i = 0; i < 4; ++i) out[i] = base[i] + offset[i];
+    for (int i = 0; i < 4; ++i)
+        out[i] = base[i] + offset[i];
 }
 
 float TweenEngine::Distance(const TweenRecord& r) const {
     if (r.kind == TweenKind::Path) return r.cold->path.Length();
     if (r.valueType == ValueType::Quat) return Angle(Q(r.start.data()), Q(r.end.data()));
     float sum = 0;
-    for (int i = 0; i < 4; ++i) sum += (r.end[i] - r.start[i]) * (r.end[i] - r.start[i]);
+    for (int i = 0; i < 4; ++i)
+        sum += (r.end[i] - r.start[i]) * (r.end[i] - r.start[i]);
     return std::sqrt(sum);
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/data/game_layers.h"
 #include "game/game_flow/cfg.h"
+#include "game/game_flow/game_components.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
 #include "game/game_flow/sdk_launch.h"
@@ -25,6 +26,7 @@ void BuildGameScene(engine::Scene& scene) {
 
 void RegisterAll(engine::Scene& scene) {
     GameLayers::Register();
+    RegisterGameComponents();
     scene.RegisterScene(kLoading, BuildLoadingScene);
     scene.RegisterScene(kGame, BuildGameScene);
 }

@@ -54,3 +54,46 @@ void Level::ResetCacheForTests() {
     levelCfgs.reset();
     environmentCfgs.reset();
 }
+
+void Level::Reflect(engine::FieldVisitor& v) {
+    v.Field("isEnableFog", isEnableFog);
+    v.Field("fogStartDistance", fogStartDistance);
+    v.Field("fogEndDistance", fogEndDistance);
+    v.Field("fogColor", fogColor);
+    v.Field("isOpenLight", isOpenLight);
+    v.Field("cameraClearFlags", cameraClearFlags);
+    v.Field("cameraBackground", cameraBackground);
+}
+
+void Level::Awake() {
+    if (environmentHook) environmentHook(*this, true);
+}
+
+void Level::Start() {
+    if (levelCfg) {
+        if (const Table::EnvironmentCfg* env = GetEnvironmentCfg(levelCfg->environment)) {
+            isOpenLight = env->isOpenLight == 1;
+        }
+    }
+    if (environmentHook) environmentHook(*this, false);
+}
+
+engine::Color Level::HexToColor(const std::string& hex) {
+    auto channel = [&](size_t at) -> float {
+        if (hex.size() < at + 2) return 0;
+        unsigned value = 0;
+        for (size_t i = at; i < at + 2; ++i) {
+            const char c = hex[i];
+            unsigned d = 0;
+            if (c >= '0' && c <= '9')
+                d = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                d = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                d = static_cast<unsigned>(c - 'A' + 10);
+            value = value * 16 + d;
+        }
+        return static_cast<float>(value) / 255.0f;
+    };
+    return {channel(0), channel(2), channel(4), hex.size() > 6 ? channel(6) : 1.0f};
+}

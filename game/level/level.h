@@ -1,14 +1,64 @@
 #pragma once
-// A level of the game. For now: the process-wide lookups over the level and environment
-// tables, which are loaded once on first use and kept for the process.
+// A level of the game: the component on a finished level (it applies the environment), the
+// builder that makes a level from its table row, and the process-wide table lookups.
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "game/data/tables/environment_cfg.h"
 #include "game/data/tables/level_cfg.h"
 
-class Level {
+class Level : public engine::Component {
+    ENGINE_COMPONENT(Level)
 public:
+    // How the main camera clears: kept as it is, a solid colour, or the sky.
+    enum class CameraClear : int { Nothing = 0, SolidColor = 1, Skybox = 2 };
+
+    bool isEnableFog = true;
+    float fogStartDistance = std::numeric_limits<float>::quiet_NaN();
+    float fogEndDistance = std::numeric_limits<float>::quiet_NaN();
+    engine::Color fogColor = engine::Color::Clear();
+    bool isOpenLight = true;
+    CameraClear cameraClearFlags = CameraClear::Nothing;
+    engine::Color cameraBackground = engine::Color::White();
+    std::optional<Table::LevelCfg> levelCfg;
+
+    void Reflect(engine::FieldVisitor& v) override;
+    void Awake() override;
+    void Start() override;
+
+    // Builds the level for a 1-based table row: an inactive root object named "LoadingLevel"
+    // + id, under which the pieces (or the authored map) arrive, the last one bringing the
+    // Level component. `action` runs when an authored map is in place.
+    static engine::SceneObject* GenLevel(int id, engine::Transform* parent,
+                                         std::function<void()> action);
+    // The same for a row given directly.
+    static engine::SceneObject* GenLevelFromRow(const Table::LevelCfg& row,
+                                                std::function<void()> action);
+    static void GenLevelGroup(engine::Transform* parent, std::function<void()> finish,
+                              bool isHaveFence, const Table::LevelCfg& levelCfg);
+    static void LoadLevelGroup(const std::string& grounp, engine::Transform* parent,
+                               std::function<void()> finish, bool isHaveFence,
+                               const Table::LevelCfg& levelCfg);
+    // Two hex digits per channel (RGB, then optional alpha), each divided by 255.
+    static engine::Color HexToColor(const std::string& hex);
+
+    // Generator state of the level being built (one at a time).
+    static inline std::vector<std::string> levelInfo;
+    static inline std::vector<std::string> grounps;
+    static inline int genCount = 0;
+    static inline engine::Vec3 placePos;
+    static inline engine::Handle<engine::SceneObject> firstPathTf;
+
+    // Hook for the renderer side of the environment (fog, sky, camera, material swaps);
+    // installed by the presentation layer, absent in logic-only tests.
+    static inline std::function<void(Level&, bool atCreation)> environmentHook;
+
     static int GetLevelCfgCount();
     // The row at 1-based position id, or nullptr outside the table. The pointer stays valid
     // for the process (until ResetCacheForTests).

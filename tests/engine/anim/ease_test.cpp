@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/ease.h"
 
@@ -10,7 +11,8 @@ namespace {
 
 std::vector<Ease> AllEases() {
     std::vector<Ease> all;
-    for (int i = 0; i < kEaseCount; ++i) all.push_back(static_cast<Ease>(i));
+    for (int i = 0; i < kEaseCount; ++i)
+        all.push_back(static_cast<Ease>(i));
     return all;
 }
 
@@ -49,10 +51,14 @@ TEST(Ease, OnlyBackAndElasticLeaveTheUnitRange) {
         const Range r = Sample(e);
         const bool above = std::count(overshootAbove.begin(), overshootAbove.end(), e) > 0;
         const bool below = std::count(overshootBelow.begin(), overshootBelow.end(), e) > 0;
-        if (above) EXPECT_GT(r.max, 1.05f);
-        else EXPECT_LE(r.max, 1.0f + 1e-6f);
-        if (below) EXPECT_LT(r.min, -0.05f);
-        else EXPECT_GE(r.min, -1e-6f);
+        if (above)
+            EXPECT_GT(r.max, 1.05f);
+        else
+            EXPECT_LE(r.max, 1.0f + 1e-6f);
+        if (below)
+            EXPECT_LT(r.min, -0.05f);
+        else
+            EXPECT_GE(r.min, -1e-6f);
     }
 }
 
@@ -62,16 +68,16 @@ TEST(Ease, OutBackPeaksAtTheKnownOvershootAndHonoursItsParameter) {
     EaseParams stronger;
     stronger.overshoot = 3.0f;
     float peak = 0;
-    for (int i = 0; i <= 1000; ++i) peak = std::max(peak, Evaluate(Ease::OutBack, i / 1000.0f, stronger));
+    for (int i = 0; i <= 1000; ++i)
+        peak = std::max(peak, Evaluate(Ease::OutBack, i / 1000.0f, stronger));
     EXPECT_GT(peak, 1.2f);
 }
 
 TEST(Ease, SmoothFamiliesRiseMonotonically) {
     for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InOutSine, Ease::InQuad,
-                   Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
-                   Ease::InOutCubic, Ease::InQuart, Ease::OutQuart, Ease::InOutQuart,
-                   Ease::InExpo, Ease::OutExpo, Ease::InOutExpo, Ease::InCirc, Ease::OutCirc,
-                   Ease::InOutCirc}) {
+                   Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic, Ease::InOutCubic,
+                   Ease::InQuart, Ease::OutQuart, Ease::InOutQuart, Ease::InExpo, Ease::OutExpo,
+                   Ease::InOutExpo, Ease::InCirc, Ease::OutCirc, Ease::InOutCirc}) {
         SCOPED_TRACE(EaseName(e));
         float prev = 0;
         for (int i = 1; i <= 1000; ++i) {
@@ -88,10 +94,10 @@ TEST(Ease, KnownValues) {
         float t, expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},    {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::InQuart, 0.5f, 0.0625f},  {Ease::OutSine, 1.0f / 3, 0.5f},
-        {Ease::InExpo, 0.9f, 0.5f},      {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
+        {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},     {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::InQuart, 0.5f, 0.0625f},   {Ease::OutSine, 1.0f / 3, 0.5f},
+        {Ease::InExpo, 0.9f, 0.5f},       {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
         {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutCubic, 0.75f, 0.9375f},
     };
     for (const Case& c : cases) {
@@ -99,9 +105,9 @@ TEST(Ease, KnownValues) {
         EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f);
     }
     // The in-out shapes pass the middle at one half.
-    for (Ease e : {Ease::InOutSine, Ease::InOutQuad, Ease::InOutCubic, Ease::InOutQuart,
-                   Ease::InOutExpo, Ease::InOutCirc, Ease::InOutBack, Ease::InOutElastic,
-                   Ease::InOutBounce}) {
+    for (Ease e :
+         {Ease::InOutSine, Ease::InOutQuad, Ease::InOutCubic, Ease::InOutQuart, Ease::InOutExpo,
+          Ease::InOutCirc, Ease::InOutBack, Ease::InOutElastic, Ease::InOutBounce}) {
         EXPECT_NEAR(Evaluate(e, 0.5f), 0.5f, 1e-5f) << EaseName(e);
     }
 }
@@ -115,7 +121,8 @@ TEST(Ease, OutBounceTouchesTheEndBetweenItsBounces) {
 TEST(EaseCurve, HermiteThroughKeysAndHoldsOutside) {
     // A linear ramp from tangents of 1 is the identity.
     const EaseCurve ramp({{0, 0, 1, 1}, {1, 1, 1, 1}});
-    for (float t : {0.1f, 0.5f, 0.9f}) EXPECT_NEAR(ramp.Evaluate(t), t, 1e-5f);
+    for (float t : {0.1f, 0.5f, 0.9f})
+        EXPECT_NEAR(ramp.Evaluate(t), t, 1e-5f);
 
     // Keys given out of order are sorted; the curve passes through every key.
     const EaseCurve hump = EaseCurve::Smooth({{1, 1}, {0, 0}, {0.5f, 1.2f}});

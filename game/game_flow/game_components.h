@@ -1,0 +1,3 @@
+#pragma once
+// Registers every game component type by name, so templates can create them.
+void RegisterGameComponents();

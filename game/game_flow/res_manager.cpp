@@ -1,0 +1,66 @@
+#include "game/game_flow/res_manager.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "game/game_flow/behaviour_extensions.h"
+
+engine::TemplatePtr ResManager::LoadAsset(const std::string& path) {
+    auto it = m_ab.find(path);
+    if (it != m_ab.end()) return it->second;
+    engine::TemplatePtr t = engine::Resources::LoadTemplate(path);
+    m_ab.emplace(path, t);
+    return t;
+}
+
+void ResManager::LoadAssetAsync(const std::string& path,
+                                std::function<void(engine::TemplatePtr)> completed) {
+    engine::Handle<ResManager> self(this);
+    engine::Resources::LoadTemplateAsync(
+        scene(), path, [self, path, completed](engine::TemplatePtr t) {
+            if (completed) completed(t);
+            // The caller instantiates inside the callback, so the loaded template is not kept.
+            if (ResManager* r = self.Get(); r && !r->m_ab.count(path))
+                engine::Resources::Release(path);
+        });
+}
+
+void ResManager::Release(const std::string& key) {
+    auto it = m_ab.find(key);
+    if (it == m_ab.end()) return;
+    m_ab.erase(it);
+    engine::Resources::Release(key);
+}
+
+void ResManager::ReleaseAll() {
+    auto keys = std::make_shared<std::vector<std::string>>();
+    for (auto& [key, t] : m_ab)
+        keys->push_back(key);
+    m_ab.clear();
+    // One release per frame, starting with the next, so a level change never stalls.
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [this, keys, step] {
+        if (keys->empty()) {
+            *step = nullptr;  // break the self-reference
+            return;
+        }
+        engine::Resources::Release(keys->back());
+        keys->pop_back();
+        routines.push_back(BehaviourExtensions::Delay(this, 0, *step));
+    };
+    routines.push_back(BehaviourExtensions::Delay(this, 0, *step));
+}
+
+engine::TemplatePtr ResManager::LoadTemplate(const std::string& path) {
+    if (ResManager* r = Existing()) return r->LoadAsset(path);
+    return engine::Resources::LoadTemplate(path);
+}
+
+void ResManager::LoadTemplateAsync(const std::string& path,
+                                   std::function<void(engine::TemplatePtr)> completed) {
+    if (ResManager* r = Existing()) return r->LoadAssetAsync(path, std::move(completed));
+    if (engine::Scene* scene = engine::Scene::Current()) {
+        engine::Resources::LoadTemplateAsync(*scene, path, std::move(completed));
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Loads object templates by key (synchronously or asynchronously), remembers what it loaded
+// so it can be released, and serves sprites out of sprite sheets.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/assets/template.h"
+#include "game/game_flow/scene_singleton.h"
+
+class ResManager : public SceneSingleton<ResManager> {
+    ENGINE_COMPONENT(ResManager)
+public:
+    // A recorded load returns the recorded result (null when it failed).
+    engine::TemplatePtr LoadAsset(const std::string& path);
+    // Completes on the main thread in a later frame with the template or null.
+    void LoadAssetAsync(const std::string& path,
+                        std::function<void(engine::TemplatePtr)> completed);
+    void Release(const std::string& key);
+    // Releases every recorded load, one per frame.
+    void ReleaseAll();
+
+    // Through the service when it runs, straight from the loader otherwise (tools, tests).
+    static engine::TemplatePtr LoadTemplate(const std::string& path);
+    static void LoadTemplateAsync(const std::string& path,
+                                  std::function<void(engine::TemplatePtr)> completed);
+
+    std::map<std::string, engine::TemplatePtr> m_ab;
+};
