@@ -21,7 +21,8 @@ std::string UsageText() {
            "  --frames N          stop after N frames and print a JSON summary line\n"
            "  --seed S            seed of the random streams (default 1)\n"
            "  --data-dir DIR      where the save lives (default: the user's data folder)\n"
-           "  --ab KEY=VALUE      a remote A/B value (an integer), e.g. --ab ABCDtest=411111\n";
+           "  --ab KEY=VALUE      a remote A/B value (an integer), e.g. --ab ABCDtest=411111\n"
+           "  --level N           start at level number N (the save is not changed)\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -56,6 +57,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
             o.dataDir = std::filesystem::path(std::string(v));
+        } else if (arg == "--level") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1)
+                return fail("--level needs a level number from 1");
+            o.level = n;
         } else if (arg == "--ab") {
             if (!value(v)) return fail("--ab needs KEY=VALUE");
             const size_t eq = v.find('=');

@@ -13,6 +13,7 @@ struct Options {
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
     std::map<std::string, int> ab;  // remote A/B values given on the command line
+    int level = 0;                  // level number to start at; 0 = the saved one
 };
 
 struct ParsedCommandLine {

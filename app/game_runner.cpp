@@ -68,6 +68,7 @@ int RunGame(const Options& options, std::ostream& summary) {
     engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
+    Scenes::startLevel = options.level;
 
     if (!options.headless) {
         engine::Log("pinfall: no window back-end in this build yet; running headless");
@@ -89,7 +90,7 @@ int RunGame(const Options& options, std::ostream& summary) {
         DataManager* data = DataManager::Existing();
         line = {{"scene", scene.activeSceneName()},
                 {"state", game ? ToString(game->GetState()) : "None"},
-                {"level", UserModel::Instance()->LevelId() + 1},
+                {"level", options.level > 0 ? options.level : UserModel::Instance()->LevelId() + 1},
                 {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
                 {"frames", played}};
         scene.Quit();

@@ -59,12 +59,12 @@ void PublisherSdk::LevelStarted(int level) {
     Analytics::Instance().Event("level_started", {{"level", level}});
 }
 
-void PublisherSdk::LevelCompleted(int level, int seconds) {
-    Analytics::Instance().Event("level_completed", {{"level", level}, {"seconds", seconds}});
+void PublisherSdk::LevelCompleted(int level) {
+    Analytics::Instance().Event("level_completed", {{"level", level}});
 }
 
-void PublisherSdk::LevelFailed(int level, int seconds) {
-    Analytics::Instance().Event("level_failed", {{"level", level}, {"seconds", seconds}});
+void PublisherSdk::LevelFailed(int level) {
+    Analytics::Instance().Event("level_failed", {{"level", level}});
 }
 
 void PublisherSdk::ShowPrivacyPage() {

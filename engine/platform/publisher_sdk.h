@@ -28,8 +28,8 @@ public:
     void SetRemoteValue(const std::string& key, int value) { remote_[key] = value; }
 
     void LevelStarted(int level);
-    void LevelCompleted(int level, int seconds);
-    void LevelFailed(int level, int seconds);
+    void LevelCompleted(int level);
+    void LevelFailed(int level);
     void ShowPrivacyPage();
 
     // Back to a fresh, uninitialised SDK (tests, and a new run in one process).

@@ -1,12 +1,19 @@
 #include "game/game_flow/game.h"
 
+#include <algorithm>
+
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
+#include "game/data/util.h"
 #include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/cfg.h"
 #include "game/game_flow/event_manager.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
+#include "game/game_flow/res_manager.h"
+#include "game/level/level.h"
+#include "game/player/player.h"
+#include "game/services/game_ad.h"
 
 namespace {
 void Emit(CTEventType type, const EventArgs& args = {}) {
@@ -52,6 +59,9 @@ void Game::InitABTestCfg() {
 void Game::ResetData() {
     SetState(GameState::None);
     if (DataManager* data = DataManager::Instance()) data->reset();
+    if (ResManager* res = ResManager::Instance()) res->ReleaseAll();
+    if (Player* p = player.Get()) scene().DestroyImmediate(&p->sceneObject());
+    player = nullptr;
     GameLaunch* launch = GameLaunch::Instance();
     if (launch && launch->isAutoLoadLevel && buildingsNode) {
         const auto children = buildingsNode->transform().children();
@@ -82,6 +92,16 @@ void Game::EnterLevel() {
         if (!tester.empty()) Cfg::ABTestDefault_value = tester;
     }
     levelIndex_ = UserModel::Instance()->LevelId();
+    GameLaunch* launch = GameLaunch::Instance();
+    if (launch && launch->isAutoLoadLevel) {
+        LoadingLevelPre(levelIndex_);
+        if (engine::SceneObject* built = levelPreObj.Get()) {
+            if (buildingsNode) built->transform().SetParent(&buildingsNode->transform(), true);
+            built->SetActive(true);
+        }
+        levelPreObj = nullptr;
+    }
+    player = GeneratePlayer();
     SetState(GameState::Ready);
     if (data && data->isUnLockedWeapon) {
         data->isUnLockedWeapon = false;
@@ -105,4 +125,81 @@ void Game::InitPopup() {
             Emit(CTEventType::SHOW_WINDOW, {std::string(Cfg::windows::special_weapon)});
         }
     });
+}
+
+void Game::LoadingLevelPre(int loadingLevelId) {
+    GameLaunch* launch = GameLaunch::Instance();
+    int number = Level::GetLevelId(loadingLevelId);
+    const int rows = Level::GetLevelCfgCount();
+    if (launch && launch->TestOpen && launch->levelId > 0 && rows > 0) {
+        number = (launch->levelId - 1) % rows + 1;
+    }
+    levelPreObj =
+        Level::GenLevel(number, buildingsNode ? &buildingsNode->transform() : nullptr, [] {});
+}
+
+Player* Game::GeneratePlayer() {
+    engine::TemplatePtr t = ResManager::LoadTemplate("Characters/Player");
+    if (!t) return nullptr;
+    engine::SceneObject* o = t->Instantiate(scene());
+    o->SetName(t->name());
+    return o->GetComponent<Player>();
+}
+
+engine::SceneObject* Game::GeneratePathPoint() {
+    engine::TemplatePtr t = ResManager::LoadTemplate("Path/PathPoint");
+    if (!t) return nullptr;
+    engine::SceneObject* o = t->Instantiate(scene());
+    o->SetName(t->name());
+    engine::Transform* path =
+        level ? TransformExtensions::GetChildByName(&level->transform(), "Path") : nullptr;
+    if (path) o->transform().SetParent(path, true);
+    return o;
+}
+
+void Game::Update() {
+    switch (m_state) {
+        case GameState::Ready: {
+            if (levelCur && player) {
+                level = &levelCur->sceneObject();
+                player->Reinit();
+                SetState(GameState::None);
+            }
+            if (!levelCur && buildingsNode) {
+                for (engine::Transform* child : buildingsNode->transform().children()) {
+                    if (Level* l = child->sceneObject().GetComponent<Level>()) {
+                        levelCur = l;
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+        case GameState::Gaming: {
+            Player* p = player.Get();
+            if (!p) break;
+            if (p->m_state == ActorState::Win) {
+                delayedActions.push_back(
+                    BehaviourExtensions::Delay(this, 1.0f, [this] { LevelEndAction(true); }));
+                SetState(GameState::End);
+            } else if (p->m_state == ActorState::Dead) {
+                delayedActions.push_back(
+                    BehaviourExtensions::Delay(this, 1.5f, [this] { LevelEndAction(false); }));
+                SetState(GameState::End);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Game::LevelEndAction(bool completed) {
+    double runTime = Util::GetTimeStampMs();
+    if (DataManager* data = DataManager::Instance()) runTime -= data->enterLevelTime;
+    const int seconds = static_cast<int>(std::clamp(runTime, -2147483648.0, 2147483647.0));
+    if (GameAd* ad = GameAd::Instance())
+        ad->OnGameFinished(completed, UserModel::Instance()->LevelId() + 1, seconds);
+    Emit(CTEventType::SHOW_WINDOW,
+         {std::string(completed ? Cfg::windows::victory : Cfg::windows::fail)});
 }

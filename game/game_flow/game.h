@@ -8,6 +8,9 @@
 #include "game/game_flow/game_state.h"
 #include "game/game_flow/scene_singleton.h"
 
+class Level;
+class Player;
+
 class Game : public SceneSingleton<Game> {
     ENGINE_COMPONENT(Game)
 public:
@@ -16,13 +19,17 @@ public:
     static constexpr std::array<int, 9> kDefaultOrder = {3, 1, 4, 5, 7, 8, 2, 6, 1000};
 
     engine::Handle<engine::SceneObject> buildingsNode;
+    engine::Handle<Player> player;
     engine::Handle<engine::SceneObject> level;
+    engine::Handle<engine::SceneObject> levelPreObj;
+    engine::Handle<Level> levelCur;
     std::vector<engine::Handle<engine::SceneObject>> bullets;
     std::vector<engine::Handle<engine::SceneObject>> armorCloths;
     std::vector<engine::RoutineHandle> delayedActions;
     GameState m_state = GameState::None;
 
     void Awake() override;
+    void Update() override;
 
     void SetState(GameState state);
     GameState GetState() const { return m_state; }
@@ -31,6 +38,9 @@ public:
     void EnterLevel();
     void InitABTestCfg();
     void ResetData();
+    void LoadingLevelPre(int loadingLevelId);
+    Player* GeneratePlayer();
+    engine::SceneObject* GeneratePathPoint();
     void InitPopup();
     void cleanAllDelayed();
 
@@ -38,5 +48,7 @@ public:
     int levelIndex() const { return levelIndex_; }
 
 private:
+    void LevelEndAction(bool completed);
+
     int levelIndex_ = 0;
 };

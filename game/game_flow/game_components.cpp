@@ -4,6 +4,7 @@
 #include "game/enemies/enemy.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
+#include "game/player/player.h"
 
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
@@ -12,4 +13,5 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<EnemyPlatform>();
     ComponentRegistry::Register<LauchPoint>();
     ComponentRegistry::Register<Enemy>();
+    ComponentRegistry::Register<Player>();
 }

@@ -21,7 +21,11 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("BuildingNode");
     scene.CreateObject("Canvas");
     scene.CreateObject("Cfg")->AddComponent<Cfg>();
-    scene.CreateObject("GameLaunch")->AddComponent<GameLaunch>();
+    auto* launch = scene.CreateObject("GameLaunch")->AddComponent<GameLaunch>();
+    if (startLevel > 0) {
+        launch->TestOpen = true;
+        launch->levelId = startLevel;
+    }
 }
 
 void RegisterAll(engine::Scene& scene) {

@@ -6,6 +6,10 @@ namespace Scenes {
 inline constexpr const char* kLoading = "LoadingScene";
 inline constexpr const char* kGame = "GameScene";
 
+// A level number to start at instead of the saved one (0 = the saved level); the tester
+// switch of the game scene, set from the command line.
+inline int startLevel = 0;
+
 void BuildLoadingScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);
 void RegisterAll(engine::Scene& scene);

@@ -38,10 +38,17 @@ TEST(CommandLine, GoodAndBadLines) {
     EXPECT_EQ(ok.options.dataDir, fs::path("/tmp/x"));
     EXPECT_EQ(ok.options.ab.at("ABCDtest"), 411111);
 
-    const std::vector<std::vector<const char*>> bad = {
-        {"--frames"},         {"--frames", "-3"}, {"--frames", "12x"},         {"--seed", "abc"},
-        {"--ab", "ABCDtest"}, {"--ab", "=5"},     {"--ab", "GunType=FishGun"}, {"--bogus"},
-        {"--data-dir", ""}};
+    const std::vector<std::vector<const char*>> bad = {{"--frames"},
+                                                       {"--frames", "-3"},
+                                                       {"--frames", "12x"},
+                                                       {"--seed", "abc"},
+                                                       {"--ab", "ABCDtest"},
+                                                       {"--ab", "=5"},
+                                                       {"--ab", "GunType=FishGun"},
+                                                       {"--bogus"},
+                                                       {"--data-dir", ""},
+                                                       {"--level", "0"},
+                                                       {"--level"}};
     for (const auto& args : bad) {
         EXPECT_FALSE(Parse(args).error.empty()) << args[0];
     }
@@ -69,6 +76,20 @@ TEST(Program, HeadlessRunReachesTheGameSceneAndReports) {
     EXPECT_EQ(line["gold"], 0);
     EXPECT_EQ(line["frames"], 120);
     EXPECT_TRUE(fs::exists(dir.path / "settings.db"));
+}
+
+TEST(Program, LevelFlagStartsThereWithoutTouchingTheSave) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.frames = 30;
+    o.dataDir = dir.path;
+    o.level = 3;
+    std::ostringstream out;
+    ASSERT_EQ(RunGame(o, out), kExitOk);
+    EXPECT_EQ(nlohmann::json::parse(out.str())["level"], 3);
+    auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+    EXPECT_EQ(store->GetInt("levelId0", 0), 0);
 }
 
 TEST(Program, SavedProgressIsThereOnTheNextLaunch) {
