@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/camera_brain.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/data/util.h"
@@ -25,6 +26,31 @@ void Game::Awake() {
     SceneSingleton<Game>::Awake();
     if (isDestroying()) return;
     buildingsNode = scene().Find("BuildingNode");
+    if (!mainCamera) mainCamera = scene().Find("Main Camera");
+    auto cams = scene().FindObjectsOfType<engine::VirtualCamera>(true);
+    std::sort(cams.begin(), cams.end(), [](engine::VirtualCamera* a, engine::VirtualCamera* b) {
+        return a->sceneObject().name() < b->sceneObject().name();
+    });
+    virtualCameras.assign(cams.begin(), cams.end());
+}
+
+void Game::SwitchVirtualCamera(int type) {
+    for (auto& cam : virtualCameras) {
+        if (cam) cam->sceneObject().SetActive(false);
+    }
+    if (engine::VirtualCamera* cam = GetVirtualCamera(type)) cam->sceneObject().SetActive(true);
+    SetCameraBlendTime(type != 0 ? 2.0f : 0.0f);
+}
+
+void Game::SetCameraBlendTime(float time) {
+    if (!mainCamera) return;
+    if (auto* brain = mainCamera->GetComponent<engine::CameraBrain>())
+        brain->defaultBlendTime = time;
+}
+
+engine::VirtualCamera* Game::GetVirtualCamera(int type) const {
+    if (type < 0 || static_cast<size_t>(type) >= virtualCameras.size()) return nullptr;
+    return virtualCameras[static_cast<size_t>(type)].Get();
 }
 
 void Game::SetState(GameState state) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/scene.h"
 #include "game/game_flow/game_state.h"
 #include "game/game_flow/scene_singleton.h"
@@ -26,6 +27,9 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> bullets;
     std::vector<engine::Handle<engine::SceneObject>> armorCloths;
     std::vector<engine::RoutineHandle> delayedActions;
+    // Every virtual camera of the scene at creation, sorted by object name.
+    std::vector<engine::Handle<engine::VirtualCamera>> virtualCameras;
+    engine::Handle<engine::SceneObject> mainCamera;
     GameState m_state = GameState::None;
 
     void Awake() override;
@@ -43,6 +47,10 @@ public:
     engine::SceneObject* GeneratePathPoint();
     void InitPopup();
     void cleanAllDelayed();
+
+    void SwitchVirtualCamera(int type);
+    void SetCameraBlendTime(float time);
+    engine::VirtualCamera* GetVirtualCamera(int type) const;
 
     // The level index this run was started with (0-based).
     int levelIndex() const { return levelIndex_; }

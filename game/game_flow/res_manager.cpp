@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
-#include "game/game_flow/behaviour_extensions.h"
 
 engine::TemplatePtr ResManager::LoadAsset(const std::string& path) {
     auto it = m_ab.find(path);
@@ -38,18 +37,15 @@ void ResManager::ReleaseAll() {
     for (auto& [key, t] : m_ab)
         keys->push_back(key);
     m_ab.clear();
+    if (keys->empty()) return;
     // One release per frame, starting with the next, so a level change never stalls.
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [this, keys, step] {
-        if (keys->empty()) {
-            *step = nullptr;  // break the self-reference
-            return;
-        }
+    auto handle = std::make_shared<engine::RoutineHandle>();
+    *handle = scene().routines().Repeat(this, 0, 1e-6f, [this, keys, handle] {
         engine::Resources::Release(keys->back());
         keys->pop_back();
-        routines.push_back(BehaviourExtensions::Delay(this, 0, *step));
-    };
-    routines.push_back(BehaviourExtensions::Delay(this, 0, *step));
+        if (keys->empty()) scene().routines().Stop(*handle);
+    });
+    routines.push_back(*handle);
 }
 
 engine::TemplatePtr ResManager::LoadTemplate(const std::string& path) {
