@@ -1,0 +1,5 @@
+#pragma once
+namespace engine {
+// Makes AudioSource and AudioListener creatable by name from templates.
+void RegisterAudioComponents();
+}  // namespace engine
