@@ -91,8 +91,8 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Sends a named message to every component here, then to each parent in turn, until a
-    // component handles it. Returns whether one did.
+    // Sends a named message to every component here and on every ancestor. Returns whether
+    // any component handled it; no receiver is no error.
     bool SendMessageUpwards(std::string_view name, std::string_view argument = {});
 
 private:

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers the animation module's component types (Animator, RigPart) for templates.
+void RegisterAnimComponents();
+
+}  // namespace engine
