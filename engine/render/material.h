@@ -3,11 +3,13 @@
 // keywords by name; the renderer reads them when it draws. Unknown names are allowed, so
 // content can carry properties that only some shaders use.
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
@@ -20,8 +22,12 @@ public:
     explicit Material(std::string name_) : name(std::move(name_)) {}
 
     std::string name;
-    // Name of the main texture; empty for none.
+    // "Standard" (lit), "Unlit" or "Particles"; an unknown name draws as "Standard".
+    std::string shader = "Standard";
+    // Resource name of the main texture ("Textures/<name>"); empty for none.
     std::string texture;
+    // A texture made at run time; wins over `texture` when set.
+    ImagePtr mainTexture;
     // Draw order bucket; -1 means the shader's own default.
     int renderQueue = -1;
 
@@ -54,5 +60,7 @@ private:
     std::map<std::string, std::string, std::less<>> tags_;
     std::set<std::string, std::less<>> keywords_;
 };
+
+using MaterialPtr = std::shared_ptr<Material>;
 
 }  // namespace engine
