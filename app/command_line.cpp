@@ -22,7 +22,11 @@ std::string UsageText() {
            "  --seed S            seed of the random streams (default 1)\n"
            "  --data-dir DIR      where the save lives (default: the user's data folder)\n"
            "  --ab KEY=VALUE      a remote A/B value (an integer), e.g. --ab ABCDtest=411111\n"
-           "  --level N           start at level number N (the save is not changed)\n";
+           "  --level N           start at level number N (the save is not changed)\n"
+           "  --screenshot FILE   write frame --at-frame N (default 1) as a PNG; with --headless "
+           "it\n"
+           "                      renders in an offscreen window\n"
+           "  --at-frame N        the frame --screenshot writes\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -62,6 +66,14 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (!value(v) || !ParseNumber(v, n) || n < 1)
                 return fail("--level needs a level number from 1");
             o.level = n;
+        } else if (arg == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+            o.screenshot = std::filesystem::path(std::string(v));
+        } else if (arg == "--at-frame") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1)
+                return fail("--at-frame needs a frame number from 1");
+            o.atFrame = n;
         } else if (arg == "--ab") {
             if (!value(v)) return fail("--ab needs KEY=VALUE");
             const size_t eq = v.find('=');

@@ -12,8 +12,10 @@ struct Options {
     std::optional<int64_t> frames;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
-    std::map<std::string, int> ab;  // remote A/B values given on the command line
-    int level = 0;                  // level number to start at; 0 = the saved one
+    std::map<std::string, int> ab;                    // remote A/B values given on the command line
+    int level = 0;                                    // level number to start at; 0 = the saved one
+    std::optional<std::filesystem::path> screenshot;  // PNG of frame `atFrame`
+    int64_t atFrame = 1;
 };
 
 struct ParsedCommandLine {

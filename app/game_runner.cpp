@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "app/frame_loop.h"
+#include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -10,6 +12,9 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/publisher_sdk.h"
 #include "engine/platform/settings_service.h"
+#include "engine/render/gl_render_device.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "game/data/data_manager.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
@@ -70,10 +75,33 @@ int RunGame(const Options& options, std::ostream& summary) {
     engine::SeedGlobalRandom(options.seed);
     Scenes::startLevel = options.level;
 
-    if (!options.headless) {
-        engine::Log("pinfall: no window back-end in this build yet; running headless");
+    // A window when playing for real, or an offscreen one when a headless run wants a picture.
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (!options.headless || options.screenshot) {
+        engine::WindowSettings ws;
+        ws.title = "Pinfall";
+        ws.offscreen = options.headless;
+        window = engine::Window::Open(ws);
+        if (window) {
+            renderer =
+                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
+        } else {
+            engine::Log("pinfall: no window could be opened; running headless");
+        }
     }
-    const int64_t frames = options.frames.value_or(600);
+    const bool realTime = window && !options.headless;
+    if (realTime) engine::Audio::OpenDevice();
+
+    FrameLoopSettings loop;
+    loop.fixedStep = !realTime;
+    loop.frames = options.frames;
+    if (!loop.frames && !realTime) loop.frames = 600;
+    loop.screenshot = options.screenshot;
+    loop.screenshotFrame = options.atFrame;
+    if (options.screenshot && options.frames && *options.frames < options.atFrame) {
+        loop.frames = options.atFrame;
+    }
     int64_t played = 0;
     nlohmann::json line;
     {
@@ -81,11 +109,8 @@ int RunGame(const Options& options, std::ostream& summary) {
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
-        // Headless frames are a fixed 1/60 s so a run replays exactly.
-        for (; played < frames; ++played) {
-            sdk.Update();
-            scene.Frame(1.0f / 60.0f);
-        }
+        FrameLoop frameLoop(scene, window.get(), renderer.get());
+        played = frameLoop.Run(loop);
         Game* game = Game::Existing();
         DataManager* data = DataManager::Existing();
         line = {{"scene", scene.activeSceneName()},
@@ -93,8 +118,12 @@ int RunGame(const Options& options, std::ostream& summary) {
                 {"level", options.level > 0 ? options.level : UserModel::Instance()->LevelId() + 1},
                 {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
                 {"frames", played}};
+        if (options.screenshot) line["screenshot"] = frameLoop.screenshotWritten();
         scene.Quit();
     }
+    engine::Audio::CloseDevice();
+    renderer.reset();  // before its window
+    window.reset();
     summary << line.dump() << std::endl;
     engine::InstallSettings(nullptr);
     return kExitOk;

@@ -12,5 +12,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/pinfall "$@"
 fi
 mkdir -p out
-echo "play: no display found, running a short demo headless; see out/"
-exec build/release/pinfall --headless --frames 600 --data-dir out/demo-save "$@"
+echo "play: no display found, running a short demo headless; screenshots go to out/"
+build/release/pinfall --headless --frames 120 --screenshot out/start.png --at-frame 120 \
+  --data-dir out/demo-save "$@"
+exec build/release/pinfall --headless --frames 600 --screenshot out/play.png --at-frame 600 \
+  --data-dir out/demo-save "$@"

@@ -16,12 +16,17 @@ Scene::Scene() : routines_(time_) {
 
 Scene::~Scene() {
     quitting_ = true;
+    // Every object hears OnDisable and OnDestroy, while the systems still exist.
+    for (SceneObject* root : RootObjects())
+        Destroy(root);
     for (auto& o : objects_) {
-        if (!o->transform().parent()) MarkDestroy(*o);
+        if (!o->destroying_)
+            Destroy(o.get());  // roots doomed earlier may have live children moved out
     }
     FlushDestroyed();
     objects_.clear();
     systemsByType_.clear();
+    pendingSystems_.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -135,17 +140,22 @@ void Scene::RunDestroyCallbacks(SceneObject& object) {
         if (c->Id().IsNull()) continue;
         DisableComponent(*c);
         if (c->awoken_) c->OnDestroy();
-        for (auto& s : systems_)
-            s->OnObjectDestroyed(*c);
+        NotifyDestroyed(*c);
         c->UnregisterSelf();
     }
     const auto children = object.transform().children();
     for (Transform* child : children)
         RunDestroyCallbacks(child->sceneObject());
-    for (auto& s : systems_)
-        s->OnObjectDestroyed(object);
+    NotifyDestroyed(object);
     object.activeInHierarchy_ = false;
     object.UnregisterSelf();
+}
+
+void Scene::NotifyDestroyed(Object& object) {
+    for (auto& s : systems_)
+        s->OnObjectDestroyed(object);
+    for (auto& s : pendingSystems_)
+        s->OnObjectDestroyed(object);
 }
 
 void Scene::FlushDestroyed() {
@@ -156,8 +166,7 @@ void Scene::FlushDestroyed() {
             if (c->Id().IsNull()) continue;  // its object went first
             DisableComponent(*c);
             if (c->awoken_) c->OnDestroy();
-            for (auto& s : systems_)
-                s->OnObjectDestroyed(*c);
+            NotifyDestroyed(*c);
             c->UnregisterSelf();
         }
         auto objects = std::move(pendingDestroy_);
@@ -353,12 +362,27 @@ void Scene::Frame(float dt) {
 
     FlushDestroyed();
     inFrame_ = false;
+    if (!pendingSystems_.empty()) {
+        for (auto& system : pendingSystems_)
+            systems_.push_back(std::move(system));
+        pendingSystems_.clear();
+        SortSystems();
+    }
     ApplySceneLoad();
 }
 
 void Scene::AddSystem(std::unique_ptr<SceneSystem> system, std::type_index type) {
     systemsByType_[type] = system.get();
+    // The frame walks the list by index: a system added during a frame joins at its end.
+    if (inFrame_) {
+        pendingSystems_.push_back(std::move(system));
+        return;
+    }
     systems_.push_back(std::move(system));
+    SortSystems();
+}
+
+void Scene::SortSystems() {
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
 }

@@ -113,6 +113,8 @@ private:
     friend class Component;
 
     void AddSystem(std::unique_ptr<SceneSystem> system, std::type_index type);
+    void SortSystems();
+    void NotifyDestroyed(Object& object);
     void OnComponentAdded(Component* c);
     void Activate(SceneObject& object);    // Awake/OnEnable down a newly active subtree
     void Deactivate(SceneObject& object);  // OnDisable down a newly inactive subtree
@@ -131,6 +133,7 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::vector<std::unique_ptr<SceneSystem>> pendingSystems_;
     std::map<std::type_index, SceneSystem*> systemsByType_;
     std::map<std::string, std::function<void(Scene&)>> builders_;
     std::string activeSceneName_;

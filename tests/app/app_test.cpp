@@ -9,6 +9,7 @@
 #include "app/game_runner.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
+#include "engine/render/image_io.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,27 @@ TEST(Program, LevelFlagStartsThereWithoutTouchingTheSave) {
     EXPECT_EQ(nlohmann::json::parse(out.str())["level"], 3);
     auto store = engine::SettingsStore::Open(dir.path / "settings.db");
     EXPECT_EQ(store->GetInt("levelId0", 0), 0);
+}
+
+TEST(Program, HeadlessScreenshotShowsTheGameScene) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.frames = 20;
+    o.dataDir = dir.path;
+    o.screenshot = dir.path / "shot.png";
+    o.atFrame = 20;
+    std::ostringstream out;
+    ASSERT_EQ(RunGame(o, out), kExitOk);
+    const auto line = nlohmann::json::parse(out.str());
+    ASSERT_EQ(line["screenshot"], true);
+    engine::ImagePtr shot = engine::LoadImageFile(*o.screenshot);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 540);
+    EXPECT_EQ(shot->height, 960);
+    // The top of the frame is sky: blue outweighs red.
+    const uint8_t* top = &shot->pixels[(10 * shot->width + 270) * 4];
+    EXPECT_GT(top[2], top[0]);
 }
 
 TEST(Program, SavedProgressIsThereOnTheNextLaunch) {

@@ -119,3 +119,38 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, TearingDownTheSceneDisablesAndDestroysEverything) {
+    {
+        Scene local;
+        auto* parent = local.CreateObject("p");
+        local.CreateObject("c", &parent->transform())->AddComponent<Logger>()->tag = "C";
+        g_calls.clear();
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"C.OnDisable", "C.OnDestroy"}));
+}
+
+class CountingSystem : public SceneSystem {
+public:
+    int updates = 0;
+    void Update(Scene&, float) override { ++updates; }
+};
+
+class AddsASystem : public Component {
+    ENGINE_COMPONENT(AddsASystem)
+public:
+    void Update() override { scene().GetOrAddSystem<CountingSystem>(); }
+};
+
+TEST_F(LifecycleTest, ASystemAddedDuringAFrameStartsWithTheNext) {
+    scene.CreateObject("o")->AddComponent<AddsASystem>();
+    scene.Frame(0.001f);  // the component adds it during this frame's Update
+    ASSERT_NE(scene.GetSystem<CountingSystem>(), nullptr);
+    EXPECT_EQ(scene.GetSystem<CountingSystem>()->updates, 0);
+    scene.Frame(0.001f);
+    EXPECT_EQ(scene.GetSystem<CountingSystem>()->updates, 1);
+}
+
+}  // namespace
