@@ -3,18 +3,40 @@
 #include <chrono>
 #include <thread>
 
+#include "app/sdl_input.h"
 #include "engine/core/log.h"
+#include "engine/input/touch.h"
 #include "engine/platform/publisher_sdk.h"
+#include "engine/render/draw_list_2d.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
 
 int64_t FrameLoop::Run(const FrameLoopSettings& settings) {
     using Clock = std::chrono::steady_clock;
     constexpr double kFixedDt = 1.0 / 60.0;
     auto last = Clock::now();
     int64_t played = 0;
+    engine::DrawList2D overlay;
     while (!settings.frames || played < *settings.frames) {
-        if (window_ && !window_->PumpEvents()) break;  // closed: quit cleanly
+        engine::Touch& touch = scene_.GetOrAddSystem<engine::Touch>();
+        engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(scene_);
+        if (window_) {
+            const int w = window_->drawableWidth(), h = window_->drawableHeight();
+            touch.SetScreenSize(w, h);
+            ui.SetScreenSize(w, h);
+            const float pixelScale =
+                window_->width() > 0 ? static_cast<float>(w) / static_cast<float>(window_->width())
+                                     : 1.0f;
+            const bool open = window_->PumpEvents([&](const engine::WindowEvent& e) {
+                if (e.sdl) FeedSdlEvent(*e.sdl, touch, pixelScale);
+            });
+            if (!open) break;  // closed: quit cleanly
+        } else {
+            // Headless runs see the default portrait screen, like the cameras do.
+            touch.SetScreenSize(540, 960);
+            ui.SetScreenSize(540, 960);
+        }
         double dt = kFixedDt;
         if (!settings.fixedStep) {
             const auto now = Clock::now();
@@ -26,7 +48,10 @@ int64_t FrameLoop::Run(const FrameLoopSettings& settings) {
         ++played;
         if (renderer_ && window_) {
             window_->MakeCurrent();
-            renderer_->Render(scene_, window_->drawableWidth(), window_->drawableHeight());
+            overlay.Clear();
+            ui.BuildDrawList(overlay);
+            renderer_->Render(scene_, window_->drawableWidth(), window_->drawableHeight(),
+                              &overlay);
             if (settings.screenshot && played == settings.screenshotFrame) {
                 screenshotWritten_ = renderer_->CaptureToPng(*settings.screenshot);
                 if (!screenshotWritten_)
