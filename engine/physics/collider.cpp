@@ -54,13 +54,13 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Bounds Collider::bounds() const {
     const Vec3 p = transform().position();
-    if (!world_) return {p, p};
+    if (!world_) return Bounds::FromMinMax(p, p);
     world_->Flush();
     btVector3 lo, hi;
     if (own_ && own_->inWorld) {
         const btCollisionObject& o = *own_->plain;
         o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
-        return {FromBt(lo), FromBt(hi)};
+        return Bounds::FromMinMax(FromBt(lo), FromBt(hi));
     }
     if (compoundOf_ && compoundOf_->body_ && shape_) {
         const PhysicsBody& b = *compoundOf_->body_;
@@ -72,9 +72,9 @@ Bounds Collider::bounds() const {
             }
         }
         shape_->getAabb(t, lo, hi);
-        return {FromBt(lo), FromBt(hi)};
+        return Bounds::FromMinMax(FromBt(lo), FromBt(hi));
     }
-    return {p, p};
+    return Bounds::FromMinMax(p, p);
 }
 
 void Collider::OnEnable() {

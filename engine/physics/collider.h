@@ -4,6 +4,7 @@
 // pushes anything: it reports OnTriggerEnter/Exit instead.
 #include <memory>
 
+#include "engine/core/bounds.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics_types.h"
@@ -15,13 +16,6 @@ namespace engine {
 class PhysicsWorldImpl;
 class Rigidbody;
 struct PhysicsBody;
-
-struct Bounds {
-    Vec3 min;
-    Vec3 max;
-    Vec3 center() const { return (min + max) * 0.5f; }
-    Vec3 size() const { return max - min; }
-};
 
 class Collider : public Component {
 public:

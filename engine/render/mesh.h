@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bounds.h"
 #include "engine/core/math.h"
 
 namespace engine {
 
 // Axis-aligned box given by its centre and half size.
-struct Bounds {
-    Vec3 center;
-    Vec3 extents;
-};
-
 struct Mesh {
     std::string name;
     std::vector<Vec3> positions;
