@@ -1,9 +1,15 @@
 #pragma once
-// Time stamps and a shuffle shared across the game.
+// Time stamps, a shuffle and the interface hit test shared across the game.
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+class Scene;
+class SceneObject;
+}  // namespace engine
 
 class Util {
 public:
@@ -17,6 +23,15 @@ public:
     // is never the end, so the first source item always ends up last; callers rely on that.
     template <class T>
     static std::vector<T> ListRandom(const std::vector<T>& sources);
+
+    // The interface element under the current pointer (the mouse, or the first finger) of the
+    // running scene: the nearest object up from the hit that handles pointers, else the hit
+    // itself; null with no pointer or nothing under it.
+    static engine::SceneObject* ClickUI();
+    static engine::SceneObject* ClickUI(engine::Scene& scene);
+    // The first hit with a live object, or an empty hit.
+    static engine::ui::RaycastHit FindFirstRaycast(
+        const std::vector<engine::ui::RaycastHit>& candidates);
 };
 
 template <class T>

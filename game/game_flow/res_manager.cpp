@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
 
 engine::TemplatePtr ResManager::LoadAsset(const std::string& path) {
     auto it = m_ab.find(path);
@@ -59,4 +60,31 @@ void ResManager::LoadTemplateAsync(const std::string& path,
     if (engine::Scene* scene = engine::Scene::Current()) {
         engine::Resources::LoadTemplateAsync(*scene, path, std::move(completed));
     }
+}
+
+engine::ui::SpritePtr ResManager::LoadSprite(const std::string& atlasPath,
+                                             const std::string& spriteName, bool /*exp*/) {
+    auto it = m_atlasDic.find(atlasPath);
+    if (it == m_atlasDic.end()) {
+        auto sheet = engine::ui::SpriteAtlas::Load(atlasPath);
+        std::vector<engine::ui::SpritePtr> sprites;
+        for (const std::string& name : sheet->Names())
+            sprites.push_back(sheet->TryFind(name));
+        it = m_atlasDic.emplace(atlasPath, std::move(sprites)).first;
+    }
+    return SpriteAtlas(it->second, spriteName);
+}
+
+engine::ui::SpritePtr ResManager::SpriteAtlas(const std::vector<engine::ui::SpritePtr>& atlas,
+                                              const std::string& spriteName) {
+    for (const auto& sprite : atlas) {
+        if (sprite && sprite->name == spriteName) return sprite;
+    }
+    engine::Log("No elves named " + spriteName + "were found in the atlas");
+    return nullptr;
+}
+
+void ResManager::OnDestroy() {
+    SceneSingleton<ResManager>::OnDestroy();
+    m_atlasDic.clear();
 }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/assets/template.h"
+#include "engine/ui/sprite_atlas.h"
 #include "game/game_flow/scene_singleton.h"
 
 class ResManager : public SceneSingleton<ResManager> {
@@ -25,5 +27,17 @@ public:
     static void LoadTemplateAsync(const std::string& path,
                                   std::function<void(engine::TemplatePtr)> completed);
 
+    // A sprite of the sheet at atlasPath ("GUI/ui"); the sheet is read once and kept. `exp` is
+    // unused and kept for the callers' signature.
+    engine::ui::SpritePtr LoadSprite(const std::string& atlasPath, const std::string& spriteName,
+                                     bool exp = false);
+    // The first sprite named spriteName, or null with one warning line.
+    static engine::ui::SpritePtr SpriteAtlas(const std::vector<engine::ui::SpritePtr>& atlas,
+                                             const std::string& spriteName);
+
+    void OnDestroy() override;
+
     std::map<std::string, engine::TemplatePtr> m_ab;
+    // Sheet path -> every sprite read from it (empty for a sheet that failed to load).
+    std::map<std::string, std::vector<engine::ui::SpritePtr>> m_atlasDic;
 };

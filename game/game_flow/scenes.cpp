@@ -5,12 +5,16 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/data/game_layers.h"
 #include "game/game_flow/cfg.h"
 #include "game/game_flow/game_components.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
 #include "game/game_flow/sdk_launch.h"
+#include "game/ui/loading_caption.h"
 
 namespace Scenes {
 
@@ -24,6 +28,60 @@ engine::Camera* AddMainCamera(engine::Scene& scene) {
     return camera;
 }
 
+// The interface root of a portrait phone layout.
+engine::ui::Canvas* AddCanvas(engine::Scene& scene) {
+    auto* canvas = scene.CreateObject("Canvas")->AddComponent<engine::ui::Canvas>();
+    canvas->referenceResolution = {1080, 1920};
+    canvas->matchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
+engine::ui::RectTransform& AddRect(engine::SceneObject& o, engine::Vec2 anchorMin,
+                                   engine::Vec2 anchorMax, engine::Vec2 position,
+                                   engine::Vec2 size) {
+    auto& rect = engine::ui::EnsureRectTransform(o);
+    rect.SetAnchors(anchorMin, anchorMax);
+    rect.sizeDelta = size;
+    rect.SetAnchoredPosition(position);
+    return rect;
+}
+
+// Title and the cycling caption, centred a little below the middle of the screen.
+engine::ui::Text* AddLoadingCaption(engine::Scene& scene) {
+    engine::ui::Canvas* canvas = AddCanvas(scene);
+    engine::Transform* root = &canvas->transform();
+
+    engine::SceneObject* title = scene.CreateObject("Title", root);
+    AddRect(*title, {0, 0.5f}, {1, 0.5f}, {0, 220}, {-96, 200});
+    auto* titleText = title->AddComponent<engine::ui::Text>();
+    titleText->text = "PINFALL";
+    titleText->fontSize = 150;
+    titleText->alignment = engine::ui::TextAnchor::MiddleCenter;
+    titleText->color = {1, 0.82f, 0.25f, 1};
+    titleText->outlineWidth = 8;
+
+    engine::SceneObject* bar = scene.CreateObject("CaptionBack", root);
+    AddRect(*bar, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -120}, {560, 130});
+    auto* back = bar->AddComponent<engine::ui::Image>();
+    back->atlas = "GUI/ui";
+    back->sprite = "panel_dark";
+    back->type = engine::ui::ImageType::Sliced;
+    back->color = {1, 1, 1, 0.85f};
+    back->raycastTarget = false;
+
+    engine::SceneObject* caption = scene.CreateObject("LoadText", &bar->transform());
+    AddRect(*caption, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto* text = caption->AddComponent<engine::ui::Text>();
+    text->text = "LOADING";
+    text->fontSize = 64;
+    // Left-aligned inside a centred box, so the growing dots do not shift the word.
+    text->alignment = engine::ui::TextAnchor::MiddleLeft;
+    text->wrap = false;
+    text->raycastTarget = false;
+    caption->GetComponent<engine::ui::RectTransform>()->SetOffsetMin({130, 0});
+    return text;
+}
+
 }  // namespace
 
 void BuildLoadingScene(engine::Scene& scene) {
@@ -35,6 +93,7 @@ void BuildLoadingScene(engine::Scene& scene) {
     auto* load = root->AddComponent<LoadManager>();
     load->loadScene = kGame;
     load->ABTestKeys = {"ABCDtest", "GunType", "Sign", "Upgrade", "Offline"};
+    LoadingCaption::Bind(*load, *AddLoadingCaption(scene));
 }
 
 void BuildGameScene(engine::Scene& scene) {
@@ -51,7 +110,7 @@ void BuildGameScene(engine::Scene& scene) {
     settings->fogStartDistance = 25;
     settings->fogEndDistance = 90;
     scene.CreateObject("BuildingNode");
-    scene.CreateObject("Canvas");
+    AddCanvas(scene);
     scene.CreateObject("Cfg")->AddComponent<Cfg>();
     auto* launch = scene.CreateObject("GameLaunch")->AddComponent<GameLaunch>();
     if (startLevel > 0) {
