@@ -93,24 +93,39 @@ TEST(Program, LevelFlagStartsThereWithoutTouchingTheSave) {
     EXPECT_EQ(store->GetInt("levelId0", 0), 0);
 }
 
-TEST(Program, HeadlessScreenshotShowsTheGameScene) {
-    TempDir dir;
-    Options o;
-    o.headless = true;
-    o.frames = 20;
-    o.dataDir = dir.path;
-    o.screenshot = dir.path / "shot.png";
-    o.atFrame = 20;
-    std::ostringstream out;
-    ASSERT_EQ(RunGame(o, out), kExitOk);
-    const auto line = nlohmann::json::parse(out.str());
-    ASSERT_EQ(line["screenshot"], true);
-    engine::ImagePtr shot = engine::LoadImageFile(*o.screenshot);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(shot->width, 540);
-    EXPECT_EQ(shot->height, 960);
-    // The top of the frame is sky: blue outweighs red.
-    const uint8_t* top = &shot->pixels[(10 * shot->width + 270) * 4];
+// Renders the loading scene (frame 1) and the game scene, keeping the pictures in the build
+// folder so they can be looked at.
+TEST(Program, HeadlessScreenshotsOfTheLoadingAndGameScenes) {
+    const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
+    fs::create_directories(shots);
+    struct Shot {
+        const char* file;
+        int frame;
+        const char* scene;
+    };
+    for (const Shot& s :
+         {Shot{"loading_scene.png", 1, "LoadingScene"}, Shot{"game_scene.png", 20, "GameScene"}}) {
+        TempDir dir;
+        Options o;
+        o.headless = true;
+        o.frames = s.frame;
+        o.dataDir = dir.path;
+        o.screenshot = shots / s.file;
+        o.atFrame = s.frame;
+        std::ostringstream out;
+        ASSERT_EQ(RunGame(o, out), kExitOk);
+        const auto line = nlohmann::json::parse(out.str());
+        ASSERT_EQ(line["screenshot"], true) << s.file;
+        EXPECT_EQ(line["scene"], s.scene);
+        engine::ImagePtr shot = engine::LoadImageFile(*o.screenshot);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->width, 540);
+        EXPECT_EQ(shot->height, 960);
+    }
+    // The game scene's top is sky: blue outweighs red.
+    engine::ImagePtr game = engine::LoadImageFile(shots / "game_scene.png");
+    ASSERT_TRUE(game);
+    const uint8_t* top = &game->pixels[(10 * game->width + 270) * 4];
     EXPECT_GT(top[2], top[0]);
 }
 
