@@ -3,11 +3,21 @@
 #include "engine/core/component_registry.h"
 #include "engine/ui/ui_components.h"
 #include "game/enemies/enemy.h"
+#include "game/game_flow/effect_manager.h"
 #include "game/game_flow/popup_base.h"
 #include "game/game_flow/ui_manager.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
+#include "game/player/fx/auto_destroy.h"
+#include "game/player/fx/auto_rotate.h"
+#include "game/player/fx/camera_shake.h"
+#include "game/player/fx/floating.h"
+#include "game/player/fx/follow.h"
+#include "game/player/fx/mask_camera.h"
+#include "game/player/fx/particle_auto_destroy.h"
+#include "game/player/fx/particle_scale.h"
 #include "game/player/player.h"
+#include "game/player/projectiles/bullet.h"
 
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
@@ -20,4 +30,14 @@ void RegisterGameComponents() {
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();
+    ComponentRegistry::Register<Bullet>();
+    ComponentRegistry::Register<EffectManager>();
+    ComponentRegistry::Register<MaskCamera>();
+    ComponentRegistry::Register<CameraShake>();
+    ComponentRegistry::Register<Follow>();
+    ComponentRegistry::Register<Floating>();
+    ComponentRegistry::Register<AutoRotate>();
+    ComponentRegistry::Register<AutoDestroy>();
+    ComponentRegistry::Register<ParticleAutoDestroy>();
+    ComponentRegistry::Register<ParticleScale>();
 }

@@ -1,0 +1,80 @@
+// Cost of one physics step with many nails in the air and many stuck in a wall.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/core/layers.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "game/data/game_layers.h"
+#include "game/player/projectiles/bullet.h"
+
+namespace {
+
+using engine::Vec3;
+
+Bullet* MakeNail(engine::Scene& scene, const Vec3& pos, const Vec3& velocity) {
+    engine::SceneObject* o = scene.CreateObject("nail");
+    o->transform().SetPosition(pos);
+    o->transform().SetRotation(engine::Quat::LookRotation(velocity.Normalized()));
+    auto* rb = o->AddComponent<engine::Rigidbody>();
+    rb->SetIsKinematic(true);
+    rb->SetUseGravity(false);
+    auto* c = o->AddComponent<engine::CapsuleCollider>();
+    c->SetRadius(0.03f);
+    c->SetHeight(0.8f);
+    c->SetDirection(2);
+    auto* b = o->AddComponent<Bullet>();
+    b->bulletVelocity = velocity;
+    b->length = 0.8f;
+    b->collisionLayers = {"Enemy", "Obstacle", "Ground", "Prop", "NailedNail"};
+    b->predictCollisionLayers = {"Obstacle"};
+    return b;
+}
+
+void BM_NailFlight(benchmark::State& state) {
+    GameLayers::Register();
+    const int flying = 300, stuck = 300;
+    engine::Scene scene;
+    scene.MakeCurrent();
+    engine::SceneObject* wall = scene.CreateObject("wall");
+    wall->SetLayer(engine::Layers::NameToLayer("Obstacle"));
+    wall->SetTag("Obstacle");
+    wall->transform().SetPosition({0, 0, 20});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 0.2f});
+    engine::Random random(3);
+    // Stuck nails: fired first and left to hit the wall.
+    for (int i = 0; i < stuck; ++i)
+        MakeNail(scene, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), 18}, {0, 0, 60});
+    for (int i = 0; i < 10; ++i)
+        scene.Frame(0.02f);
+    // Flying nails: slow and far from anything, so they stay in the air through the run.
+    std::vector<Bullet*> air;
+    for (int i = 0; i < flying; ++i) {
+        Bullet* b = MakeNail(scene, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), -50},
+                             {0, 0, -0.6f});
+        b->moveMaxDis = 1e9f;
+        b->gravityScale = 0;
+        air.push_back(b);
+    }
+    scene.Frame(0.02f);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        scene.Frame(0.02f);  // exactly one fixed step per frame
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    int stillFlying = 0;
+    for (Bullet* b : air)
+        stillFlying += b->isMoving ? 1 : 0;
+    state.counters["flying"] = stillFlying;
+    // Wall-clock time of the whole step (stuck nails and the physics world included), shared
+    // by the flying nails.
+    state.counters["us_per_nail"] = us / double(state.iterations()) / flying;
+}
+BENCHMARK(BM_NailFlight)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
