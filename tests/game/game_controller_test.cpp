@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
@@ -33,6 +34,22 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "pinfall-game-XXXXXX").string();
         root = mkdtemp(tmpl.data());
         fs::copy(fs::path(PF_SOURCE_DIR) / "assets" / "tables", root / "tables");
+        // Thirty rows of the same three-piece level, so the test does not follow the shipped
+        // balance data.
+        nlohmann::json rows = nlohmann::json::array();
+        for (int id = 1; id <= 30; ++id) {
+            rows.push_back({{"id", id},
+                            {"isauto", 1},
+                            {"environment", 0},
+                            {"floor", ""},
+                            {"level", "start_1,mid_1,end_1"},
+                            {"decoration", ""},
+                            {"_scenepos", nullptr},
+                            {"bosstype", ""},
+                            {"_offset", nullptr}});
+        }
+        std::ofstream(root / "tables" / "LevelCfg_341.json")
+            << nlohmann::json{{"LevelCfgs", rows}}.dump();
         engine::SetAssetRoot(root);
         engine::Resources::ReleaseAll();
         Level::ResetCacheForTests();
@@ -124,7 +141,7 @@ TEST_F(GameControllerTest, TesterLevelWrapsOverTheTable) {
     launch->TestOpen = true;
     launch->levelId = Level::GetLevelCfgCount() + 2;
     game->LoadingLevelPre(0);
-    EXPECT_EQ(game->levelPreObj->name(), "LoadingLevel2");
+    EXPECT_EQ(game->levelPreObj->name(), "LoadingLevel2") << "30 rows: level 32 wraps to row 2";
 }
 
 }  // namespace
