@@ -1,6 +1,11 @@
 #include "game/game_flow/game_components.h"
 
+#include "engine/anim/animator_components.h"
+#include "engine/audio/audio_components.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/component_registry.h"
+#include "engine/physics/register_physics.h"
+#include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "game/enemies/enemy.h"
 #include "game/game_flow/effect_manager.h"
@@ -20,6 +25,12 @@
 #include "game/player/projectiles/bullet.h"
 
 void RegisterGameComponents() {
+    // The engine's own types first: templates use them everywhere.
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterAnimComponents();
+    engine::RegisterAudioComponents();
+    engine::RegisterCameraComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::Register<Level>();
     ComponentRegistry::Register<PathPoint>();

@@ -14,6 +14,7 @@
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
 #include "game/game_flow/sdk_launch.h"
+#include "game/level/level_environment.h"
 #include "game/ui/loading_caption.h"
 
 namespace Scenes {
@@ -109,6 +110,7 @@ void BuildGameScene(engine::Scene& scene) {
     settings->fog = true;
     settings->fogStartDistance = 25;
     settings->fogEndDistance = 90;
+    GameLayers::ApplyCollisionMatrix(scene);
     scene.CreateObject("BuildingNode");
     AddCanvas(scene);
     scene.CreateObject("Cfg")->AddComponent<Cfg>();
@@ -122,6 +124,7 @@ void BuildGameScene(engine::Scene& scene) {
 void RegisterAll(engine::Scene& scene) {
     GameLayers::Register();
     RegisterGameComponents();
+    LevelEnvironment::Install();
     scene.RegisterScene(kLoading, BuildLoadingScene);
     scene.RegisterScene(kGame, BuildGameScene);
 }

@@ -1,0 +1,888 @@
+#!/usr/bin/env python3
+"""Writes the game's level content: materials, level pieces, authored maps, scenery, enemy
+looks, the path point template, the physics layer matrix and the level/environment tables.
+
+Run from anywhere:  python3 tools/content/make_content.py
+Its output under assets/ is committed; edit this file and run it again to change content.
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+
+
+def write(rel, doc):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        compact = {"separators": (",", ":")}
+        if isinstance(doc, dict) and len(doc) <= 2 and isinstance(doc.get(LIST_KEY(doc)), list):
+            # One node or row per line: small files that still diff well.
+            key = LIST_KEY(doc)
+            head = {k: v for k, v in doc.items() if k != key}
+            f.write("{" + "".join(json.dumps(k) + ":" + json.dumps(v, **compact) + ","
+                                  for k, v in head.items()))
+            f.write(json.dumps(key) + ":[\n")
+            f.write(",\n".join(json.dumps(n, **compact) for n in doc[key]))
+            f.write("\n]}\n")
+        else:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
+def LIST_KEY(doc):
+    for key in ("nodes", "LevelCfgs", "EnvironmentCfgs", "ignore"):
+        if key in doc:
+            return key
+    return None
+
+
+def hexc(h, a=1.0):
+    return [round(int(h[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [a]
+
+
+# --------------------------------------------------------------------------------------
+# Materials. Names carry the fragment the environment swaps look for ("ground", "wall", ...).
+
+MATERIALS = {
+    # Yard theme: light concrete floor, teal walls, warm accent props.
+    "ground_yard": "E9E4D8", "ground_yard_edge": "CFC6B4", "wall_yard": "4E8FA3",
+    "wall_yard_trim": "3B6F80", "roof_yard": "D9674E",
+    # Temple theme: sand floor, terracotta walls.
+    "ground_temple": "F1DDB0", "ground_temple_edge": "D9BF8C", "wall_temple": "C9714F",
+    "wall_temple_trim": "A3553A", "roof_temple": "6FA36A",
+    # Props and doors.
+    "prop_crate": "E8A33D", "prop_crate_band": "A86A22", "prop_barrel": "D94A3A",
+    "prop_barrel_ring": "5A5A66", "prop_pillar": "F4F1EA", "prop_ramp": "8E9AAF",
+    "door_wood": "B5763C", "door_frame": "6E4A2A", "fence_rail": "F2C14E",
+    "window_dark": "2F3B52", "window_lit": "FFD77A", "route_mark": "F8F4EA",
+    # Swaps used by environments.
+    "ground_snow": "F4F8FB", "wall_ice": "7FB6D9", "roof_snow": "FFFFFF",
+    "ground_sand": "F3D29B", "wall_sand": "D99A5B",
+    "ground_grass": "9CCB6B", "wall_moss": "5E8C55",
+    "ground_rock": "6B5148", "wall_rock": "3E2C2A",
+    "ground_plank": "C99A66", "wall_harbor": "3F7CA6",
+    # Scenery.
+    "scene_building": "9FB7D1", "scene_building_dark": "6F87A8", "scene_hill": "A7C98A",
+    "scene_tree": "4F9A5A", "scene_trunk": "7A5236", "scene_dune": "EBC48A",
+    "scene_mesa": "D28A5A", "scene_snowhill": "EEF3F8", "scene_pine": "3E7D6A",
+    "scene_lava": "FF6A2A", "scene_basalt": "3A2622", "scene_water": "4FA3C7",
+    "scene_crane": "F2A93B", "scene_night_tower": "2A3350",
+    # Placeholder enemy: clearly visible, clearly not a real soldier.
+    "placeholder_enemy": "FF4FD8",
+    # Enemy bodies.
+    "enemy_skin": "F5C9A0", "enemy_shoes": "3A3A44", "enemy_1_body": "E0483E",
+    "enemy_1_pants": "3C4A66", "enemy_2_body": "3E8EE0", "enemy_2_pants": "2F3A4F",
+    "enemy_3_body": "4FB35A", "enemy_3_pants": "5B4632", "enemy_4_body": "9B59D0",
+    "enemy_4_pants": "2E2A3A",
+}
+
+UNLIT = {"window_lit", "scene_lava"}
+
+FACES = {"face_normal": "262A33", "face_hurt": "B8262B", "face_dead": "6E6E6E"}
+
+SKIES = {
+    "sky_day": ("5AA9E6", "CDE9F6", "EAF2E0", 0.9),
+    "sky_night": ("0E1330", "33406E", "1B2238", 1.2),
+    "sky_sunset": ("4B4E8C", "F7A46B", "F0A070", 0.8),
+}
+
+
+def make_materials():
+    for name, col in MATERIALS.items():
+        write(f"Materials/{name}.json",
+              {"shader": "Unlit" if name in UNLIT else "Standard", "color": hexc(col)})
+    for name, col in FACES.items():
+        write(f"Materials/{name}.json", {"shader": "Unlit", "color": hexc(col)})
+    for name, (top, horizon, bottom, exp) in SKIES.items():
+        write(f"Materials/{name}.json", {
+            "shader": "Unlit",
+            "colors": {"_TopColor": hexc(top), "_HorizonColor": hexc(horizon),
+                       "_BottomColor": hexc(bottom)},
+            "floats": {"_Exponent": exp}})
+
+
+# --------------------------------------------------------------------------------------
+# Template building helpers.
+
+class Tpl:
+    def __init__(self, name):
+        self.name = name
+        self.nodes = []
+
+    def node(self, name, parent=-1, pos=None, rot=None, scale=None, layer=None, tag=None,
+             active=None, components=None, template=None):
+        n = {"name": name, "parent": parent}
+        if pos is not None:
+            n["position"] = [round(v, 4) for v in pos]
+        if rot is not None:
+            n["rotation"] = [round(v, 4) for v in rot]
+        if scale is not None:
+            n["scale"] = [round(v, 4) for v in scale]
+        if layer:
+            n["layer"] = layer
+        if tag:
+            n["tag"] = tag
+        if active is not None:
+            n["active"] = active
+        if template:
+            n["template"] = template
+        if components:
+            n["components"] = components
+        self.nodes.append(n)
+        return len(self.nodes) - 1
+
+    def doc(self):
+        return {"name": self.name, "nodes": self.nodes}
+
+
+def renderer(mesh, mat):
+    return {"type": "MeshRenderer", "fields": {"mesh": mesh, "materials": [f"Materials/{mat}"]}}
+
+
+def box_collider():
+    return {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}
+
+
+def solid(t, name, parent, pos, size, mat, layer, tag=None, mesh="Box", rot=None, collide=True):
+    comps = [renderer(mesh, mat)]
+    if collide:
+        comps.append(box_collider())
+    return t.node(name, parent, pos=pos, rot=rot, scale=size, layer=layer, tag=tag,
+                  components=comps)
+
+
+THEMES = {
+    "yard": {"ground": "ground_yard", "edge": "ground_yard_edge", "wall": "wall_yard",
+             "trim": "wall_yard_trim", "roof": "roof_yard"},
+    "temple": {"ground": "ground_temple", "edge": "ground_temple_edge", "wall": "wall_temple",
+               "trim": "wall_temple_trim", "roof": "roof_temple"},
+}
+
+FLOOR_HALF_WIDTH = 4.5
+
+
+def floor(t, parent, theme, z0, z1, y=0.0, half=FLOOR_HALF_WIDTH, name="Floor"):
+    """A floor slab whose top is at height y, from z0 to z1, with darker curbs."""
+    th = THEMES[theme]
+    n = solid(t, name, parent, [0, y - 0.25, (z0 + z1) / 2], [2 * half, 0.5, z1 - z0],
+              th["ground"], "Ground")
+    for side in (-1, 1):
+        solid(t, f"{name}Curb", parent, [side * (half - 0.2), y + 0.05, (z0 + z1) / 2],
+              [0.4, 0.1, z1 - z0], th["edge"], "Ground", collide=False)
+    # Seams across the slab and dashes down the middle show depth and the route ahead.
+    z = math.ceil(z0 / 2.0) * 2.0
+    while z < z1 - 0.5:
+        solid(t, f"{name}Seam", parent, [0, y + 0.005, z], [2 * half - 0.8, 0.01, 0.06],
+              th["edge"], "Ground", collide=False)
+        solid(t, f"{name}Dash", parent, [0, y + 0.01, z + 1.0], [0.22, 0.01, 0.8],
+              "route_mark", "Ground", collide=False)
+        z += 2.0
+    return n
+
+
+def wall(t, parent, theme, name, pos, size, window=False):
+    """A wall that holds nails, with a trim cap and optional dark windows facing the route."""
+    th = THEMES[theme]
+    w = solid(t, name, parent, pos, size, th["wall"], "Obstacle", "Obstacle")
+    solid(t, name + "Cap", parent, [pos[0], pos[1] + size[1] / 2 + 0.08, pos[2]],
+          [size[0] + 0.1, 0.16, size[2] + 0.1], th["trim"], "Obstacle", "Obstacle",
+          collide=False)
+    if window and size[1] > 2.2:
+        inward = -1 if pos[0] > 0 else 1
+        along_z = size[2] >= size[0]
+        count = max(1, int((size[2] if along_z else size[0]) // 3))
+        for i in range(count):
+            f = (i + 0.5) / count - 0.5
+            if along_z:
+                wp = [pos[0] + inward * (size[0] / 2 + 0.01), pos[1] + 0.5, pos[2] + f * size[2]]
+                ws = [0.02, 0.9, 1.1]
+            else:
+                wp = [pos[0] + f * size[0], pos[1] + 0.5, pos[2] - size[2] / 2 - 0.01]
+                ws = [1.1, 0.9, 0.02]
+            solid(t, name + "Window", parent, wp, ws, "window_dark", "Obstacle", collide=False)
+    return w
+
+
+def crate(t, parent, name, pos, s=1.0, yaw=0):
+    c = solid(t, name, parent, [pos[0], pos[1] + s / 2, pos[2]], [s, s, s], "prop_crate",
+              "Obstacle", "Obstacle", rot=[0, yaw, 0])
+    solid(t, name + "Band", c, [0, 0, 0], [1.02, 0.18, 1.02], "prop_crate_band", "Obstacle",
+          collide=False)
+    return c
+
+
+def barrel(t, parent, name, pos):
+    b = t.node(name, parent, pos=[pos[0], pos[1] + 0.6, pos[2]], scale=[0.7, 0.6, 0.7],
+               layer="Prop", components=[renderer("Cylinder", "prop_barrel"),
+                                         {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}])
+    for y in (-0.55, 0.55):
+        solid(t, name + "Ring", b, [0, y, 0], [1.04, 0.12, 1.04], "prop_barrel_ring", "Prop",
+              mesh="Cylinder", collide=False)
+    return b
+
+
+def pillar(t, parent, name, pos, h=3.2):
+    p = solid(t, name, parent, [pos[0], pos[1] + h / 2, pos[2]], [0.7, h / 2, 0.7],
+              "prop_pillar", "Obstacle", "Obstacle", mesh="Cylinder")
+    solid(t, name + "Base", parent, [pos[0], pos[1] + 0.15, pos[2]], [1.0, 0.3, 1.0],
+          "prop_pillar", "Obstacle", "Obstacle", collide=False)
+    return p
+
+
+def ramp(t, parent, name, pos, length=3.0, rise=1.0):
+    angle = math.degrees(math.atan2(rise, length))
+    return solid(t, name, parent, [pos[0], pos[1] + rise / 2 - 0.1, pos[2] + length / 2],
+                 [2.4, 0.2, math.hypot(length, rise)], "prop_ramp", "Ground", rot=[-angle, 0, 0])
+
+
+def fences(t, parent, z0, z1, y=0.0):
+    """The inactive "fences" child: rails along both floor edges, switched on by the level."""
+    f = t.node("fences", parent, active=False)
+    for side in (-1, 1):
+        x = side * (FLOOR_HALF_WIDTH - 0.1)
+        solid(t, "Rail", f, [x, y + 0.9, (z0 + z1) / 2], [0.12, 0.12, z1 - z0], "fence_rail",
+              "Obstacle", "GuardRail")
+        z = z0
+        while z <= z1 + 0.01:
+            solid(t, "Post", f, [x, y + 0.45, z], [0.14, 0.9, 0.14], "fence_rail", "Obstacle",
+                  "GuardRail")
+            z += 2.0
+    return f
+
+
+def path_point(move="run", speed=0.0, jump=(0.5, 2.0), delay=0.0, shake=False, look_dir=True):
+    fields = {"moveType": 1 if move == "jump" else 0, "moveSpeed": speed,
+              "jumpHighestPointOffset": list(jump), "moveDelayTime": delay,
+              "isShakeScreen": shake, "isLookToMoveDirection": look_dir}
+    return fields
+
+
+def placeholder_enemy(t, parent, point_node, pos, idx):
+    """A holder guarding a path point, with a placeholder Enemy the builder swaps out."""
+    h = t.node(f"EnemyHolder{idx}", parent, pos=pos, rot=[0, 180, 0])
+    e = t.node("Enemy", h, layer="Enemy", components=[
+        {"type": "Enemy", "fields": {"lookPathPoint": {"node": point_node, "component": "PathPoint"}}}])
+    t.node("PlaceholderBody", e, pos=[0, 0.75, 0], scale=[0.55, 0.45, 0.4],
+           components=[renderer("Capsule", "placeholder_enemy")])
+    t.node("PlaceholderHead", e, pos=[0, 1.5, 0], scale=[0.55, 0.55, 0.55],
+           components=[renderer("Sphere", "placeholder_enemy")])
+    return h
+
+
+def real_enemy(t, parent, point_node, pos, kind, idx):
+    """A holder with a real soldier: its Enemy is found by the map's own setup script."""
+    h = t.node(f"EnemyHolder{idx}", parent, pos=pos, rot=[0, 180, 0])
+    t.node(kind, h, template=f"Enemys/{kind}")
+    return h
+
+
+# --------------------------------------------------------------------------------------
+# Level pieces. Each describes its route (points along +Z from the origin), its walls and
+# props, and the enemies guarding each point (as offsets from the point).
+
+class Piece:
+    def __init__(self, name, theme):
+        self.t = Tpl(name)
+        self.theme = theme
+        self.root = self.t.node(name)
+        self.geo = self.t.node("Geometry", self.root)
+        self.points = []  # (pos, fields)
+        self.enemies = []  # (point index, pos)
+        self.doors = []  # (point index, door node, wall node)
+
+    def point(self, pos, **kw):
+        self.points.append((pos, path_point(**kw)))
+        return len(self.points) - 1
+
+    def enemy(self, point, pos):
+        self.enemies.append((point, pos))
+
+    def finish(self, fence_range, enemy_fn=None, fence_y=0.0):
+        t = self.t
+        fences(t, self.root, fence_range[0], fence_range[1], fence_y)
+        path = t.node("Path", self.root)
+        nodes = []
+        for i, (pos, fields) in enumerate(self.points):
+            nodes.append(t.node(f"PathPoint{i}", path, pos=pos,
+                                components=[{"type": "PathPoint", "fields": fields}]))
+        for point, door, dwall in self.doors:
+            comp = t.nodes[nodes[point]]["components"][0]["fields"]
+            comp["door"] = {"node": door}
+            comp["doorWall"] = {"node": dwall}
+            comp["openforce"] = 60
+        enemies = t.node("Enemies", self.root)
+        for i, (point, pos) in enumerate(self.enemies):
+            if enemy_fn:
+                enemy_fn(t, enemies, nodes[point], pos, i)
+            else:
+                placeholder_enemy(t, enemies, nodes[point], pos, i)
+        return t.doc()
+
+
+def door_gate(p, z, y=0.0, point=None):
+    """A wall across the route with a door the player breaks; the door wall holds it shut."""
+    t, th = p.t, THEMES[p.theme]
+    g = t.node("Gate", p.geo, pos=[0, y, z])
+    for side in (-1, 1):
+        wall(t, g, p.theme, "GateWall", [side * 2.9, 1.6, 0], [3.2, 3.2, 0.5])
+    wall(t, g, p.theme, "GateLintel", [0, 3.0, 0], [2.6, 0.8, 0.5])
+    solid(t, "GateFrame", g, [0, 1.3, -0.3], [2.8, 0.2, 0.12], "door_frame", "Obstacle",
+          "Obstacle", collide=False)
+    dwall = t.node("DoorWall", g, pos=[0, 1.3, 0.3], scale=[2.6, 2.6, 0.1], layer="Obstacle",
+                   components=[box_collider()])
+    door = solid(t, "Door", g, [0, 1.3, 0], [2.5, 2.5, 0.25], "door_wood", "Obstacle",
+                 "Obstacle")
+    solid(t, "DoorBrace", door, [0, 0, -0.6], [0.9, 0.1, 0.2], "door_frame", "Obstacle",
+          collide=False, rot=[0, 0, 35])
+    p.doors.append((point, door, dwall))
+
+
+def side_walls(p, z0, z1, h=3.0, y=0.0, gap=None, window=True):
+    for side in (-1, 1):
+        if gap and side == gap[0]:
+            continue
+        wall(p.t, p.geo, p.theme, "SideWall", [side * (FLOOR_HALF_WIDTH + 0.3), y + h / 2,
+                                               (z0 + z1) / 2], [0.6, h, z1 - z0], window)
+
+
+def piece_start(name, theme, variant):
+    p = Piece(name, theme)
+    t = p.t
+    floor(t, p.geo, theme, -3, 13)
+    side_walls(p, -3, 13)
+    # A gateway ahead: walls to nail enemies against, open in the middle for the route.
+    for side in (-1, 1):
+        wall(t, p.geo, theme, "GateWall", [side * 3.05, 1.8, 13.2], [3.5, 3.6, 0.6], True)
+    wall(t, p.geo, theme, "GateLintel", [0, 3.3, 13.2], [2.6, 0.6, 0.6])
+    if variant == 1:
+        crate(t, p.geo, "Crate", [-2.6, 0, 7.5])
+        crate(t, p.geo, "Crate", [-2.6, 1.0, 7.5], 0.8, 20)
+        barrel(t, p.geo, "Barrel", [2.9, 0, 9.5])
+        pillar(t, p.geo, "Pillar", [3.2, 0, 4.5])
+    else:
+        pillar(t, p.geo, "Pillar", [-3.0, 0, 5.0])
+        pillar(t, p.geo, "Pillar", [3.0, 0, 5.0])
+        crate(t, p.geo, "Crate", [2.5, 0, 9.0], 1.1, 15)
+        barrel(t, p.geo, "Barrel", [-2.8, 0, 10.0])
+    a = p.point([0, 0, 0])
+    p.point([0, 0, 11.5])
+    p.enemy(a, [-1.2, 0, 8.0])
+    p.enemy(a, [1.5, 0, 9.5])
+    return p.finish((-3, 13))
+
+
+def piece_mid_crossfire(name, theme):
+    """Two points, enemies on both sides behind cover."""
+    p = Piece(name, theme)
+    t = p.t
+    floor(t, p.geo, theme, -2, 14)
+    side_walls(p, -2, 14)
+    crate(t, p.geo, "Crate", [-2.0, 0, 5.0])
+    crate(t, p.geo, "Crate", [2.4, 0, 4.2], 0.9, 30)
+    wall(t, p.geo, theme, "Divider", [-2.8, 1.0, 9.0], [2.6, 2.0, 0.5])
+    barrel(t, p.geo, "Barrel", [3.0, 0, 11.0])
+    a = p.point([0, 0, 0])
+    b = p.point([0, 0, 6.5])
+    p.point([0, 0, 13.0])
+    p.enemy(a, [-2.0, 0, 6.2])
+    p.enemy(a, [2.2, 0, 5.5])
+    p.enemy(b, [-0.8, 0, 12.0])
+    p.enemy(b, [2.0, 0, 12.5])
+    return p.finish((-2, 14))
+
+
+def piece_mid_platform(name, theme):
+    """A raised deck reached by a jump; enemies on the deck and below."""
+    p = Piece(name, theme)
+    t = p.t
+    floor(t, p.geo, theme, -2, 6)
+    floor(t, p.geo, theme, 6, 14, y=1.6, name="Deck")
+    solid(t, "DeckFront", p.geo, [0, 0.8, 6.0], [9.0, 1.6, 0.4], THEMES[theme]["trim"],
+          "Obstacle", "Obstacle")
+    ramp(t, p.geo, "Ramp", [2.6, 0, 3.0], 3.0, 1.6)
+    side_walls(p, -2, 14, h=4.6)
+    pillar(t, p.geo, "Pillar", [-3.0, 1.6, 12.0], 2.6)
+    crate(t, p.geo, "Crate", [2.8, 1.6, 11.0])
+    a = p.point([0, 0, 0], move="jump", jump=(0.5, 1.6), shake=True)
+    b = p.point([0, 1.6, 7.5])
+    p.point([0, 1.6, 13.0], move="jump", jump=(0.5, 1.2))
+    p.enemy(a, [-1.5, 1.6, 8.5])
+    p.enemy(a, [1.8, 0, 4.5])
+    p.enemy(b, [0.8, 1.6, 12.5])
+    p.enemy(b, [-2.2, 1.6, 13.0])
+    # The last point hops back down onto the next piece (at height 0).
+    return p.finish((-2, 14))
+
+
+def piece_mid_gate(name, theme):
+    """A walled gate: clear the yard, the door breaks, run through."""
+    p = Piece(name, theme)
+    t = p.t
+    floor(t, p.geo, theme, -2, 15)
+    side_walls(p, -2, 15, h=3.4)
+    crate(t, p.geo, "Crate", [-3.0, 0, 3.5], 0.9)
+    barrel(t, p.geo, "Barrel", [3.1, 0, 3.0])
+    barrel(t, p.geo, "Barrel", [2.4, 0, 3.6])
+    a = p.point([0, 0, 0])
+    b = p.point([0, 0, 4.5], delay=0.6, speed=6)
+    door_gate(p, 7.0, point=b)
+    crate(t, p.geo, "Crate", [2.6, 0, 11.5], 1.1, 10)
+    pillar(t, p.geo, "Pillar", [-3.1, 0, 11.0])
+    c = p.point([0, 0, 9.5])
+    p.point([0, 0, 14.0])
+    p.enemy(a, [-1.8, 0, 5.6])
+    p.enemy(a, [1.4, 0, 5.2])
+    p.enemy(c, [0.5, 0, 13.5])
+    p.enemy(c, [-2.3, 0, 13.0])
+    return p.finish((-2, 15))
+
+
+def piece_mid_colonnade(name, theme):
+    """A hall of pillars with a roof strip; enemies step out between them."""
+    p = Piece(name, theme)
+    t = p.t
+    floor(t, p.geo, theme, -2, 13)
+    for z in (2.0, 6.0, 10.0):
+        for side in (-1, 1):
+            pillar(t, p.geo, "Pillar", [side * 3.2, 0, z], 3.6)
+    for side in (-1, 1):
+        solid(t, "Roof", p.geo, [side * 3.2, 3.8, 6.0], [1.6, 0.4, 11.0],
+              THEMES[theme]["roof"], "Obstacle", "Obstacle")
+    wall(t, p.geo, theme, "BackWall", [-2.8, 1.5, 12.8], [3.4, 3.0, 0.5])
+    crate(t, p.geo, "Crate", [2.5, 0, 12.2])
+    a = p.point([0, 0, 0])
+    b = p.point([0, 0, 6.0], move="jump", jump=(0.5, 1.0))
+    p.point([0, 0, 11.5])
+    p.enemy(a, [-2.0, 0, 7.5])
+    p.enemy(a, [2.0, 0, 8.0])
+    p.enemy(b, [-1.0, 0, 11.8])
+    p.enemy(b, [1.6, 0, 12.4])
+    p.enemy(b, [0.2, 0, 13.5])
+    return p.finish((-2, 13))
+
+
+def piece_end(name, theme, boss=False):
+    """A closed yard; the last point wins. The boss variant leaves an open arena."""
+    p = Piece(name, theme)
+    t = p.t
+    length = 18 if boss else 12
+    floor(t, p.geo, theme, -2, length + 2)
+    if boss:
+        for side in (-1, 1):
+            for z in (4.0, 10.0, 16.0):
+                pillar(t, p.geo, "Pillar", [side * 4.0, 0, z], 4.0)
+        wall(t, p.geo, theme, "ArenaWall", [0, 2.5, length + 2.2], [9.6, 5.0, 0.6], True)
+        a = p.point([0, 0, 0])
+        p.enemy(a, [-2.5, 0, 9.5])
+        p.enemy(a, [2.5, 0, 9.5])
+        p.point([0, 0, 5.0])
+    else:
+        side_walls(p, -2, length + 2)
+        wall(t, p.geo, theme, "BackWall", [0, 2.0, length + 2.2], [9.6, 4.0, 0.6], True)
+        crate(t, p.geo, "Crate", [-2.8, 0, 8.0])
+        crate(t, p.geo, "Crate", [-2.0, 0, 8.6], 0.7, 25)
+        barrel(t, p.geo, "Barrel", [2.9, 0, 6.0])
+        pillar(t, p.geo, "Pillar", [2.6, 0, 11.0])
+        a = p.point([0, 0, 0])
+        b = p.point([0, 0, 6.0])
+        p.enemy(a, [-1.0, 0, 6.5])
+        p.enemy(a, [1.6, 0, 7.5])
+        p.enemy(b, [0.0, 0, 12.5])
+        p.enemy(b, [-2.2, 0, 13.0])
+        p.enemy(b, [2.2, 0, 12.8])
+    return p.finish((-2, length + 2))
+
+
+PIECES = {}
+for theme, tag in (("yard", "1"), ("temple", "2")):
+    PIECES[f"start_{tag}"] = lambda n, th=theme: piece_start(n, th, 1)
+    PIECES[f"start_{tag}b"] = lambda n, th=theme: piece_start(n, th, 2)
+    PIECES[f"mid_{tag}"] = lambda n, th=theme: piece_mid_crossfire(n, th)
+    PIECES[f"mid_{tag}_platform"] = lambda n, th=theme: piece_mid_platform(n, th)
+    PIECES[f"mid_{tag}_gate"] = lambda n, th=theme: piece_mid_gate(n, th)
+    PIECES[f"mid_{tag}_colonnade"] = lambda n, th=theme: piece_mid_colonnade(n, th)
+    PIECES[f"end_{tag}"] = lambda n, th=theme: piece_end(n, th)
+    PIECES[f"boss_{tag}"] = lambda n, th=theme: piece_end(n, th, boss=True)
+
+
+def make_pieces():
+    for name, fn in PIECES.items():
+        write(f"Assets/AssetsPackage/Groups/{name}.tpl.json", fn(name))
+
+
+# --------------------------------------------------------------------------------------
+# Authored maps: whole levels with their own Level values and real soldiers.
+
+def make_maps():
+    maps = [
+        ("map_courtyard", "yard", ["enemy_1", "enemy_2"],
+         {"isEnableFog": True, "fogStartDistance": 18.0, "fogEndDistance": 70.0,
+          "fogColor": hexc("BFD8E8"), "cameraClearFlags": 1, "cameraBackground": hexc("BFD8E8")}),
+        ("map_sunken_temple", "temple", ["enemy_2", "enemy_3"],
+         {"isEnableFog": True, "fogStartDistance": 14.0, "fogEndDistance": 60.0,
+          "fogColor": hexc("F2D7A6"), "cameraClearFlags": 1, "cameraBackground": hexc("F2D7A6")}),
+        ("map_fortress", "yard", ["enemy_3", "enemy_4", "enemy_1"],
+         {"isEnableFog": True, "fogStartDistance": 12.0, "fogEndDistance": 55.0,
+          "fogColor": hexc("9DB0C8"), "cameraClearFlags": 1, "cameraBackground": hexc("9DB0C8")}),
+    ]
+    for name, theme, kinds, level in maps:
+        p = Piece(name, theme)
+        t = p.t
+        t.nodes[p.root]["components"] = [{"type": "Level", "fields": level}]
+        z = 0.0
+        # Three rooms: crossfire yard, gate, closing hall.
+        floor(t, p.geo, theme, -3, 42)
+        side_walls(p, -3, 42, h=3.6)
+        wall(t, p.geo, theme, "BackWall", [0, 2.2, 42.2], [9.6, 4.4, 0.6], True)
+        crate(t, p.geo, "Crate", [-2.6, 0, 6.0])
+        barrel(t, p.geo, "Barrel", [2.9, 0, 7.0])
+        a = p.point([0, 0, z])
+        b = p.point([0, 0, 8.0], delay=0.6, speed=6)
+        door_gate(p, 11.0, point=b)
+        pillar(t, p.geo, "Pillar", [-3.1, 0, 16.0])
+        pillar(t, p.geo, "Pillar", [3.1, 0, 18.0])
+        c = p.point([0, 0, 14.0])
+        floor(t, p.geo, theme, 24, 34, y=1.6, name="Deck")
+        solid(t, "DeckFront", p.geo, [0, 0.8, 24.0], [9.0, 1.6, 0.4], THEMES[theme]["trim"],
+              "Obstacle", "Obstacle")
+        d = p.point([0, 0, 21.0], move="jump", jump=(0.5, 1.8), shake=True)
+        e = p.point([0, 1.6, 27.0], move="jump", jump=(0.5, 1.2))
+        crate(t, p.geo, "Crate", [2.6, 1.6, 31.0])
+        f = p.point([0, 0, 36.0])
+        p.enemy(a, [-1.5, 0, 7.0])
+        p.enemy(a, [1.8, 0, 6.0])
+        p.enemy(c, [-2.0, 0, 19.5])
+        p.enemy(c, [1.2, 0, 20.0])
+        p.enemy(d, [0.5, 1.6, 30.0])
+        p.enemy(e, [-2.0, 1.6, 33.0])
+        p.enemy(f, [-1.0, 0, 40.0])
+        p.enemy(f, [1.8, 0, 40.5])
+        p.enemy(f, [0.3, 0, 41.2])
+        doc = p.finish((-3, 42), enemy_fn=map_enemy(kinds))
+        write(f"Assets/AssetsPackage/Maps/{name}.tpl.json", doc)
+
+
+def map_enemy(kinds):
+    """Real soldiers in maps, written out inline from their kind's template so that the map
+    can point each soldier's Enemy at the path point it guards (a nested template's fields
+    cannot be reached from the outer template)."""
+    state = {"i": 0}
+
+    def put(t, parent, point_node, pos, i):
+        kind = kinds[state["i"] % len(kinds)]
+        state["i"] += 1
+        h = t.node(f"EnemyHolder{i}", parent, pos=pos, rot=[0, 180, 0], components=[
+            {"type": "EnemyPlatform", "fields": {"enemyKind": kind}}])
+        base = len(t.nodes)
+        for n in ENEMY_DOCS[kind]["nodes"]:
+            n = json.loads(json.dumps(n))
+            n["parent"] = h if n["parent"] < 0 else n["parent"] + base
+            for c in n.get("components", []):
+                if c["type"] == "Enemy":
+                    c["fields"]["lookPathPoint"] = {"node": point_node, "component": "PathPoint"}
+            t.nodes.append(n)
+        return h
+    return put
+
+
+# --------------------------------------------------------------------------------------
+# Enemy looks, from the humanoid rig's proportions.
+
+def measure(height, head=0.27, leg=0.34, arm=0.32, shoulder=0.30, hip=0.17, limb=0.085,
+            torso_t=0.16):
+    h = height
+    m = {}
+    m["d"] = limb * h
+    m["hip"] = leg * h
+    m["head"] = head * h
+    m["neck"] = 0.035 * h
+    torso = h - m["hip"] - m["head"] - m["neck"]
+    m["pelvis"] = 0.22 * torso
+    m["spine"] = 0.33 * torso
+    m["chest"] = torso - m["pelvis"] - m["spine"]
+    m["sh"] = 0.5 * shoulder * h
+    m["drop"] = 0.6 * m["d"]
+    m["hiph"] = 0.5 * hip * h
+    a = arm * h
+    m["upper"] = 0.42 * a
+    m["fore"] = 0.36 * a
+    m["hand"] = a - m["upper"] - m["fore"]
+    m["foot_h"] = 0.45 * m["d"]
+    m["thigh"] = 0.47 * m["hip"]
+    m["calf"] = m["hip"] - m["thigh"] - m["foot_h"]
+    m["foot_l"] = 0.14 * h
+    m["tw"] = max(2 * m["sh"] - m["d"], m["d"])
+    m["td"] = torso_t * h
+    return m
+
+
+ENEMIES = {
+    # kind: (height, proportions, body, pants, masterScale)
+    "enemy_1": (1.8, {}, "enemy_1_body", "enemy_1_pants"),
+    "enemy_2": (1.55, {"head": 0.3, "limb": 0.08}, "enemy_2_body", "enemy_2_pants"),
+    "enemy_3": (2.2, {"limb": 0.1, "torso_t": 0.19, "shoulder": 0.34}, "enemy_3_body",
+                "enemy_3_pants"),
+    "enemy_4": (1.95, {"head": 0.25, "shoulder": 0.32}, "enemy_4_body", "enemy_4_pants"),
+}
+
+
+def face_mesh(r):
+    """Two eyes and a mouth as flat quads just in front of a head of radius r (facing +Z)."""
+    verts, tris = [], []
+
+    def quad(cx, cy, w, h):
+        z = r * 0.98
+        base = len(verts)
+        verts.extend([[cx - w, cy - h, z], [cx - w, cy + h, z], [cx + w, cy + h, z],
+                      [cx + w, cy - h, z]])
+        # Clockwise seen from the front (+Z looking back along -Z).
+        tris.extend([base, base + 2, base + 1, base, base + 3, base + 2])
+
+    for side in (-1, 1):
+        quad(side * 0.33 * r, 0.12 * r, 0.09 * r, 0.16 * r)
+    quad(0, -0.32 * r, 0.22 * r, 0.05 * r)
+    return {"mesh": "", "vertices": [[round(v, 4) for v in p] for p in verts],
+            "triangles": tris, "materials": ["Materials/face_normal"]}
+
+
+def make_enemy(kind, height, props, body, pants):
+    m = measure(height, **props)
+    slots = {"skin": "enemy_skin", "body": body, "pants": pants, "shoes": "enemy_shoes"}
+    t = Tpl(kind)
+    root = t.node(kind)
+    # The animated character; the ragdoll puppet (a sibling "Puppet" node) is added by the
+    # enemy work beside it.
+    char = t.node("Character", root, layer="Enemy", components=[
+        {"type": "Enemy", "fields": {}},
+        {"type": "Animator", "fields": {"controller": "Anim/Soldier"}}])
+    d = m["d"]
+    bones = {}
+    local = {
+        "Bip001 Pelvis": (None, [0, m["hip"], 0]),
+        "Bip001 Spine": ("Bip001 Pelvis", [0, m["pelvis"], 0]),
+        "Bip001 Spine1": ("Bip001 Spine", [0, m["spine"], 0]),
+        "Bip001 Neck": ("Bip001 Spine1", [0, m["chest"], 0]),
+        "Bip001 Head": ("Bip001 Neck", [0, m["neck"], 0]),
+        "Bip001 L UpperArm": ("Bip001 Spine1", [-m["sh"], m["chest"] - m["drop"], 0]),
+        "Bip001 L Forearm": ("Bip001 L UpperArm", [0, -m["upper"], 0]),
+        "Bip001 L Hand": ("Bip001 L Forearm", [0, -m["fore"], 0]),
+        "Bip001 R UpperArm": ("Bip001 Spine1", [m["sh"], m["chest"] - m["drop"], 0]),
+        "Bip001 R Forearm": ("Bip001 R UpperArm", [0, -m["upper"], 0]),
+        "Bip001 R Hand": ("Bip001 R Forearm", [0, -m["fore"], 0]),
+        "Bip001 L Thigh": ("Bip001 Pelvis", [-m["hiph"], 0, 0]),
+        "Bip001 L Calf": ("Bip001 L Thigh", [0, -m["thigh"], 0]),
+        "Bip001 R Thigh": ("Bip001 Pelvis", [m["hiph"], 0, 0]),
+        "Bip001 R Calf": ("Bip001 R Thigh", [0, -m["thigh"], 0]),
+    }
+
+    def cap(dia, length):
+        return [dia, length + dia, dia]
+
+    w, dep = m["tw"], m["td"]
+    parts = {
+        "Bip001 Pelvis": [("Box", [w * 0.96, m["pelvis"] + 0.5 * d, dep * 0.95],
+                           [0, 0.5 * m["pelvis"] - 0.25 * d, 0], "pants")],
+        "Bip001 Spine": [("Box", [w, m["spine"], dep], [0, 0.5 * m["spine"], 0], "body")],
+        "Bip001 Spine1": [("Box", [w * 1.04, m["chest"], dep * 1.05], [0, 0.5 * m["chest"], 0],
+                           "body")],
+        "Bip001 Neck": [("Capsule", cap(0.9 * d, m["neck"]), [0, 0.5 * m["neck"], 0], "skin")],
+        "Bip001 Head": [("Sphere", [m["head"]] * 3, [0, 0.5 * m["head"], 0], "skin")],
+    }
+    for s in ("L", "R"):
+        parts[f"Bip001 {s} UpperArm"] = [("Capsule", cap(d, m["upper"]),
+                                          [0, -0.5 * m["upper"], 0], "body")]
+        parts[f"Bip001 {s} Forearm"] = [("Capsule", cap(0.92 * d, m["fore"]),
+                                         [0, -0.5 * m["fore"], 0], "skin")]
+        parts[f"Bip001 {s} Hand"] = [("Sphere", [m["hand"]] * 3, [0, -0.5 * m["hand"], 0],
+                                      "skin")]
+        parts[f"Bip001 {s} Thigh"] = [("Capsule", cap(1.1 * d, m["thigh"]),
+                                       [0, -0.5 * m["thigh"], 0], "pants")]
+        parts[f"Bip001 {s} Calf"] = [
+            ("Capsule", cap(d, m["calf"]), [0, -0.5 * m["calf"], 0], "pants"),
+            ("Box", [1.15 * d, m["foot_h"], m["foot_l"]],
+             [0, -m["calf"] - 0.5 * m["foot_h"], 0.3 * m["foot_l"]], "shoes")]
+    shape_ids = {"Capsule": 0, "Box": 1, "Sphere": 2}
+    for name, (parent, pos) in local.items():
+        under = char if parent is None else bones[parent]
+        comps = [{"type": "RigPart", "fields": {"shape": shape_ids[s], "size": size,
+                                                "offset": off, "materialSlot": slot}}
+                 for s, size, off, slot in parts[name]]
+        bones[name] = t.node(name, under, pos=pos, layer="Enemy", components=comps)
+        for k, (s, size, off, slot) in enumerate(parts[name]):
+            scale = [size[0], size[1] / 2, size[2]] if s == "Capsule" else size
+            t.node(f"{name.split(' ', 1)[1].replace(' ', '')}Mesh{k or ''}", bones[name],
+                   pos=off, scale=scale, layer="Enemy",
+                   components=[renderer(s, slots[slot])])
+    head_r = m["head"] / 2
+    t.node("expression", bones["Bip001 Head"], pos=[0, head_r, 0], layer="Enemy",
+           components=[{"type": "MeshRenderer", "fields": face_mesh(head_r)}])
+    t.node("Heart", bones["Bip001 Spine1"], pos=[0, 0.45 * m["chest"], 0.3 * dep])
+    # Helmet brim for the bigger kinds, so sizes read from afar.
+    if kind in ("enemy_3", "enemy_4"):
+        t.node("Helmet", bones["Bip001 Head"], pos=[0, head_r * 1.55, -0.05 * head_r],
+               scale=[m["head"] * 1.05, m["head"] * 0.25, m["head"] * 1.05], layer="Enemy",
+               components=[renderer("Cylinder", slots["body"])])
+    return t.doc()
+
+
+ENEMY_DOCS = {kind: make_enemy(kind, *spec) for kind, spec in ENEMIES.items()}
+
+
+def make_enemies():
+    for kind, doc in ENEMY_DOCS.items():
+        write(f"Enemys/{kind}.tpl.json", doc)
+
+
+# --------------------------------------------------------------------------------------
+# Scenery: big far shapes along both sides of the route (levels run up to ~130 along +Z).
+
+def make_scenery():
+    rnd = random.Random(7)
+    specs = {
+        "scene_city": [("Box", "scene_building", (4, 9), (6, 22)),
+                       ("Box", "scene_building_dark", (4, 8), (8, 30))],
+        "scene_desert": [("Sphere", "scene_dune", (10, 18), (2, 5)),
+                         ("Box", "scene_mesa", (6, 10), (6, 14))],
+        "scene_night": [("Box", "scene_night_tower", (4, 9), (10, 34)),
+                        ("Box", "window_lit", (0.8, 1.2), (0.8, 1.2))],
+        "scene_snow": [("Sphere", "scene_snowhill", (12, 20), (4, 8)),
+                       ("Cone", "scene_pine", (2.5, 4), (5, 9))],
+        "scene_jungle": [("Sphere", "scene_hill", (12, 20), (4, 8)),
+                         ("Cone", "scene_tree", (3, 5), (6, 11))],
+        "scene_lava": [("Box", "scene_basalt", (5, 10), (4, 16)),
+                       ("Box", "scene_lava", (8, 14), (0.2, 0.2))],
+        "scene_docks": [("Box", "scene_crane", (1, 1.5), (12, 18)),
+                        ("Box", "scene_building_dark", (6, 10), (4, 8))],
+    }
+    for name, kinds in specs.items():
+        t = Tpl(name)
+        root = t.node(name)
+        if name in ("scene_docks",):
+            t.node("Water", root, pos=[0, -1.2, 60], scale=[30, 1, 30],
+                   components=[renderer("Plane", "scene_water")])
+        for i in range(28):
+            mesh, mat, (w0, w1), (h0, h1) = kinds[i % len(kinds)]
+            side = -1 if i % 4 < 2 else 1
+            x = side * rnd.uniform(14, 34)
+            z = rnd.uniform(-10, 150)
+            w = rnd.uniform(w0, w1)
+            hgt = rnd.uniform(h0, h1)
+            if mesh == "Sphere":
+                pos, scale = [x, -hgt * 0.3, z], [w, hgt, w]
+            elif mesh == "Cone":
+                pos, scale = [x, -0.5, z], [w, hgt, w]
+            else:
+                pos, scale = [x, hgt / 2 - 0.6, z], [w, hgt, w]
+            t.node(f"{mat}{i}", root, pos=pos, rot=[0, rnd.uniform(0, 90), 0], scale=scale,
+                   components=[renderer(mesh, mat)])
+            if mesh == "Cone" and "tree" in mat or mat == "scene_pine":
+                t.node(f"Trunk{i}", root, pos=[x, -0.8, z], scale=[w * 0.2, 0.6, w * 0.2],
+                       components=[renderer("Cylinder", "scene_trunk")])
+        write(f"Scenes/{name}.tpl.json", t.doc())
+
+
+# --------------------------------------------------------------------------------------
+# Path point template (inserted at run time near far enemies), layers, tables.
+
+def make_misc():
+    t = Tpl("PathPoint")
+    t.node("PathPoint", components=[{"type": "PathPoint", "fields": {}}])
+    write("Path/PathPoint.tpl.json", t.doc())
+    ignore = [
+        ["NoCollison", "*"],
+        ["GravityNail", "Enemy"], ["GravityNail", "GravityNail"], ["GravityNail", "NailedNail"],
+        ["GravityNail", "FirstPersonWeapon"], ["GravityNail", "ArmorCloth"],
+        ["NailedNail", "FirstPersonWeapon"],
+        ["FirstPersonWeapon", "*"],
+        ["ArmorCloth", "Enemy"], ["ArmorCloth", "ArmorCloth"],
+    ]
+    write("physics/layers.json", {"ignore": ignore})
+
+
+ENVIRONMENTS = [
+    # name, skybox, skycolor, fogcolor, fogmin, fogmax, scene, wall, fence, src, dest, light
+    ("Harbor Yard", "", "A9D6F0", "A9D6F0", 22, 85, "scene_docks", 1, 1, "", "", 1),
+    ("Sun Temple", "", "F6D9A8", "F2CF98", 18, 75, "scene_desert", 1, 0,
+     "ground_temple|wall_temple", "ground_sand|wall_sand", 1),
+    ("Night Quarter", "", "1E2747", "1B2238", 14, 60, "scene_night", 1, 1,
+     "window_dark", "window_lit", 1),
+    ("Frost Base", "", "DCE9F3", "E6EEF5", 12, 62, "scene_snow", 0, 1,
+     "ground_yard|ground_temple|wall_yard|wall_temple|roof",
+     "ground_snow|ground_snow|wall_ice|wall_ice|roof_snow", 1),
+    ("Jungle Ruins", "sky_day", "", "9CC48A", 18, 72, "scene_jungle", 0, 0,
+     "ground_temple|wall_temple", "ground_grass|wall_moss", 1),
+    ("Magma Works", "", "3A1A12", "5A2214", 12, 55, "scene_lava", 1, 1,
+     "ground_yard|ground_temple|wall_yard|wall_temple", "ground_rock|ground_rock|wall_rock|wall_rock",
+     0),
+    ("Sunset City", "sky_sunset", "", "F0A070", 28, 100, "scene_city", 0, 1, "", "", 1),
+]
+
+
+def env_rows():
+    rows = []
+    for i, e in enumerate(ENVIRONMENTS):
+        rows.append({"id": i + 1, "name": e[0], "skybox": e[1], "skycolor": e[2],
+                     "fogcolor": e[3], "fogdistancemin": float(e[4]),
+                     "fogdistancemax": float(e[5]), "scene": e[6], "wall": e[7],
+                     "fence": e[8], "levelicon": f"level_icon_{i + 1}", "replacesrcmats": e[9],
+                     "replacedestmats": e[10], "isOpenLight": e[11]})
+    return rows
+
+
+BOSSES = ["hammer_1", "qtz_1", "spell_1", "hammer_2", "qtz_2", "spell_2"]
+MIDS = ["crossfire", "platform", "gate", "colonnade"]
+
+
+def level_rows(variant):
+    """Levels get harder down the table: more middle pieces, more kinds, more plating."""
+    rnd = random.Random(variant)
+    extra = {341: 0, 342: -1, 343: 1}[variant]
+    rows = []
+    for lid in range(1, 46):
+        tier = (lid - 1) // 10  # 0..4
+        theme = "1" if (lid - 1) // 5 % 2 == 0 else "2"
+        themed_envs = [1, 3, 6, 7] if theme == "1" else [2, 4, 5]
+        env = themed_envs[((lid - 1) // 5 // 2) % len(themed_envs)]
+        starts = [f"start_{theme}", f"start_{theme}b"]
+        # The crossfire yard is each theme's plain middle piece, "mid_1" / "mid_2".
+        mids = [f"mid_{theme}" + ("" if m == "crossfire" else f"_{m}")
+                for m in MIDS[:2 + min(tier, 2)]]
+        row = {"id": lid, "isauto": 1, "environment": env, "floor": "", "level": "",
+               "decoration": "", "_scenepos": {"item": [0.0, 0.0, 0.0]}, "bosstype": "",
+               "_offset": {"item": [0.0, 0.0, -1.0, -1.0, 1.0, 2.5]}}
+        lo = max(1, 1 + tier + extra)
+        hi = max(lo, lo + 1)
+        if lid % 5 == 0:
+            row["level"] = ",".join([starts[0]] + mids + [f"boss_{theme}"]) + f"|{lo},{hi}"
+            row["bosstype"] = BOSSES[(lid // 5 - 1) % len(BOSSES)]
+        elif lid <= 2:
+            # First levels: fixed short routes, placeholder-free through replacement.
+            row["level"] = f"{starts[0]},{mids[0]},end_{theme}|1|enemy_{lid}|0,0|0,0"
+        else:
+            kinds = ["enemy_1", "enemy_2", "enemy_3", "enemy_4"][:2 + min(tier, 2)]
+            iron = f"0,{min(tier, 2)}" if tier >= 2 else "0,0"
+            armor = f"0,{min(tier + 1, 4)}"
+            start = starts[rnd.randrange(2)]
+            row["level"] = (",".join([start] + mids + [f"end_{theme}"]) +
+                            f"|{lo},{hi}|{','.join(kinds)}|{iron}|{armor}")
+        rows.append(row)
+    return rows
+
+
+def make_tables():
+    write("tables/EnvironmentCfg.json", {"EnvironmentCfgs": env_rows()})
+    for v in (341, 342, 343):
+        write(f"tables/LevelCfg_{v}.json", {"LevelCfgs": level_rows(v)})
+
+
+if __name__ == "__main__":
+    make_materials()
+    make_pieces()
+    make_maps()
+    make_enemies()
+    make_scenery()
+    make_misc()
+    make_tables()
