@@ -192,12 +192,9 @@ void Game::Update() {
                 SetState(GameState::None);
             }
             if (!levelCur && buildingsNode) {
-                for (engine::Transform* child : buildingsNode->transform().children()) {
-                    if (Level* l = child->sceneObject().GetComponent<Level>()) {
-                        levelCur = l;
-                        break;
-                    }
-                }
+                // An authored map brings its Level inside the level root, a generated level
+                // carries it on the root: search the whole tree.
+                levelCur = buildingsNode->GetComponentInChildren<Level>();
             }
             break;
         }

@@ -119,13 +119,14 @@ TEST_F(LevelContentTest, EveryTableRowBuildsACompleteLevelWithOneRoute) {
             engine::SceneObject* level = Level::GenLevelFromRow(row, nullptr);
             ASSERT_NE(level, nullptr) << what;
             level->SetActive(true);
-            for (int i = 0; i < 40 && !level->GetComponent<Level>(); ++i)
+            // A generated level carries the Level itself; an authored map brings its own.
+            for (int i = 0; i < 40 && !level->GetComponentInChildren<Level>(true); ++i)
                 scene.Frame(1.0f / 60);
-            ASSERT_NE(level->GetComponent<Level>(), nullptr) << what;
+            ASSERT_NE(level->GetComponentInChildren<Level>(true), nullptr) << what;
             scene.Frame(1.0f / 60);  // the points link their neighbours before this frame
             ExpectLinkedRoute(*level, what);
             ExpectGuardedEnemies(*level, what);
-            if (Level::levelInfo.size() == 5) {
+            if (row.isauto == 1 && Level::levelInfo.size() == 5) {
                 for (Enemy* e : level->GetComponentsInChildren<Enemy>(true))
                     EXPECT_NE(e->sceneObject().name(), "Enemy") << what << ": placeholder left";
             }

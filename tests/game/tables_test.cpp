@@ -443,9 +443,14 @@ TEST_F(ShippedTablesTest, LevelsReferToExistingBossesAndEnvironments) {
             } else {
                 EXPECT_EQ(row.bosstype, "");
             }
-            // Section 0 names at least a start and an end piece.
+            // A generated level's section 0 names at least a start and an end piece; an
+            // authored map is named alone.
             const std::string pieces = row.level.substr(0, row.level.find('|'));
-            EXPECT_GE(std::count(pieces.begin(), pieces.end(), ','), 1) << row.level;
+            if (row.isauto == 1) {
+                EXPECT_GE(std::count(pieces.begin(), pieces.end(), ','), 1) << row.level;
+            } else {
+                EXPECT_FALSE(pieces.empty());
+            }
         }
     }
 }

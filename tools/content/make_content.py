@@ -834,6 +834,8 @@ def env_rows():
 
 BOSSES = ["hammer_1", "qtz_1", "spell_1", "hammer_2", "qtz_2", "spell_2"]
 MIDS = ["crossfire", "platform", "gate", "colonnade"]
+MAP_ROWS = {8: "map_courtyard", 18: "map_sunken_temple", 28: "map_fortress", 38: "map_courtyard",
+            43: "map_fortress"}
 
 
 def level_rows(variant):
@@ -855,7 +857,12 @@ def level_rows(variant):
                "_offset": {"item": [0.0, 0.0, -1.0, -1.0, 1.0, 2.5]}}
         lo = max(1, 1 + tier + extra)
         hi = max(lo, lo + 1)
-        if lid % 5 == 0:
+        if lid in MAP_ROWS:
+            # Authored maps break up the generated runs.
+            row["isauto"] = 0
+            row["level"] = MAP_ROWS[lid]
+            row["_offset"] = None
+        elif lid % 5 == 0:
             row["level"] = ",".join([starts[0]] + mids + [f"boss_{theme}"]) + f"|{lo},{hi}"
             row["bosstype"] = BOSSES[(lid // 5 - 1) % len(BOSSES)]
         elif lid <= 2:
