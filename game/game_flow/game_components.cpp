@@ -23,6 +23,7 @@
 #include "game/player/fx/particle_scale.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
+#include "game/player/spinner.h"
 
 void RegisterGameComponents() {
     // The engine's own types first: templates use them everywhere.
@@ -38,6 +39,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<LauchPoint>();
     ComponentRegistry::Register<Enemy>();
     ComponentRegistry::Register<Player>();
+    ComponentRegistry::Register<ActorAnimation>();
+    ComponentRegistry::Register<AnimationEventListener>();
+    ComponentRegistry::Register<Spinner>();
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();

@@ -102,7 +102,12 @@ TEST_F(GameControllerTest, RunBecomesReadyThenPlacesThePlayerOnTheFirstPoint) {
     engine::Transform* path = game->level->transform().GetChild(0)->Find("Path");
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->childCount(), 6u);
-    EXPECT_EQ(game->player->transform().position(), path->GetChild(0)->position());
+    // The idle hover moves the player a little up and down; it stands on the point.
+    const engine::Vec3 at = game->player->transform().position();
+    const engine::Vec3 point = path->GetChild(0)->position();
+    EXPECT_NEAR(at.x, point.x, 1e-4);
+    EXPECT_NEAR(at.z, point.z, 1e-4);
+    EXPECT_NEAR(at.y, point.y, 0.1);
 }
 
 TEST_F(GameControllerTest, WinOpensTheVictoryWindowAfterOneSecondAndReportsTheLevel) {
