@@ -72,7 +72,7 @@ TEST(Program, HeadlessRunReachesTheGameSceneAndReports) {
     TempDir dir;
     const auto line = RunHeadless(dir.path, 120);
     EXPECT_EQ(line["scene"], "GameScene");
-    EXPECT_EQ(line["state"], "Ready");
+    EXPECT_EQ(line["state"], "None") << "the level is built, the player placed; waiting for the first touch";
     EXPECT_EQ(line["level"], 1);
     EXPECT_EQ(line["gold"], 0);
     EXPECT_EQ(line["frames"], 120);
