@@ -8,7 +8,8 @@ cd "$here"
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
-export CCACHE_DIR="${CCACHE_DIR:-$here/.cache/ccache}"
+# A cache outside the work tree survives fresh clones on the same machine.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/pinfall-ccache}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
@@ -20,7 +21,9 @@ cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 echo "== Release"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPF_WERROR=ON -DPF_BUILD_BENCH=ON
+# -O2 rather than -O3: nearly the same code, a good deal less compile time on small machines.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DPF_WERROR=ON -DPF_BUILD_BENCH=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
