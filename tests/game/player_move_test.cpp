@@ -25,6 +25,7 @@
 #include "game/game_flow/game_components.h"
 #include "game/level/path_point.h"
 #include "game/player/player.h"
+#include "tests/game/player_fixture.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -40,63 +41,7 @@ public:
     void PointerUp(const engine::Finger&, bool) override {}
 };
 
-class PlayerMoveTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        GameLayers::Register();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterAudioComponents();
-        RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
-        engine::InstallSettings(engine::SettingsStore::OpenInMemory());
-        SceneSingletonRegistry::ResetAll();
-        scene.MakeCurrent();
-        game = scene.CreateObject("Game")->AddComponent<Game>();
-        bus = EventManager::Instance();
-        bus->On(CTEventType::START_GAME, CallBack([this](const EventArgs&) { ++starts; }));
-        engine::SceneObject* camObj = scene.CreateObject("Main Camera");
-        camObj->SetTag("MainCamera");
-        camera = camObj->AddComponent<engine::Camera>();
-        camera->SetScreenSize(1440, 2560);
-        touch = &scene.GetOrAddSystem<engine::Touch>();
-        touch->SetScreenSize(1440, 2560);
-    }
-    void TearDown() override {
-        engine::Resources::ReleaseAll();
-        engine::InstallSettings(nullptr);
-    }
-    Player* MakePlayer(int weapon, const Vec3& at = {0, -2.5f, 0}) {
-        DataManager::Instance()->SetUseWeaponID(weapon);
-        engine::SceneObject* o = scene.CreateObject("Player");
-        o->transform().SetPosition(at);
-        engine::SceneObject* gun = scene.CreateObject("gun", &o->transform());
-        gun->transform().SetLocalPosition({0.2f, 2.2f, 0.6f});
-        Player* p = o->AddComponent<Player>();
-        scene.Frame(0.02f);
-        return p;
-    }
-    Enemy* MakeEnemy(PathPoint* point, const char* name, const Vec3& at) {
-        engine::SceneObject* e = scene.CreateObject(name);
-        e->transform().SetPosition(at);
-        Enemy* enemy = e->AddComponent<Enemy>();
-        enemy->lookPathPoint = point;
-        return enemy;
-    }
-    void Run(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += 0.02f)
-            scene.Frame(0.02f);
-    }
-    Vec2 Center() const { return {720, 1280}; }
-
-    engine::Scene scene;
-    Game* game = nullptr;
-    EventManager* bus = nullptr;
-    engine::Camera* camera = nullptr;
-    engine::Touch* touch = nullptr;
-    int starts = 0;
-};
+class PlayerMoveTest : public PlayerFixture {};
 
 PathPoint* MakePoint(engine::Scene& scene, const char* name, const Vec3& at) {
     engine::SceneObject* o = scene.CreateObject(name);
