@@ -18,6 +18,7 @@ std::string UsageText() {
     return "usage: pinfall [options]\n"
            "  --help              show this text\n"
            "  --headless          no window, no sound; runs as fast as it can\n"
+           "  --autoplay          a bot plays the level (headless) and prints the outcome\n"
            "  --frames N          stop after N frames and print a JSON summary line\n"
            "  --seed S            seed of the random streams (default 1)\n"
            "  --data-dir DIR      where the save lives (default: the user's data folder)\n"
@@ -48,6 +49,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseNumber(v, n) || n < 0)

@@ -9,6 +9,7 @@
 struct Options {
     bool help = false;
     bool headless = false;
+    bool autoplay = false;  // a bot plays the level headless and reports the outcome
     std::optional<int64_t> frames;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;

@@ -1,5 +1,8 @@
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
+#include "app/autoplay.h"
 #include "app/command_line.h"
 #include "app/game_runner.h"
 
@@ -11,6 +14,16 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::cout << UsageText();
+        return kExitOk;
+    }
+    if (parsed.options.autoplay) {
+        AutoplayResult r;
+        const int code = RunAutoplay(parsed.options, r);
+        if (code != kExitOk) return code;
+        const nlohmann::json line = {{"level", r.level},   {"result", r.result}, {"shots", r.shots},
+                                     {"hits", r.hits},     {"kills", r.kills},   {"gold", r.gold},
+                                     {"frames", r.frames}, {"wall_s", r.wall_s}};
+        std::cout << line.dump() << std::endl;
         return kExitOk;
     }
     return RunGame(parsed.options, std::cout);

@@ -5,9 +5,11 @@
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/component_registry.h"
 #include "engine/physics/register_physics.h"
+#include "engine/puppet/register_puppet.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/enemy_impact.h"
 #include "game/game_flow/effect_manager.h"
 #include "game/game_flow/popup_base.h"
 #include "game/game_flow/ui_manager.h"
@@ -55,4 +57,6 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<AutoDestroy>();
     ComponentRegistry::Register<ParticleAutoDestroy>();
     ComponentRegistry::Register<ParticleScale>();
+    engine::RegisterPuppetComponents();
+    EnemyImpact::Install();
 }

@@ -583,6 +583,8 @@ def map_enemy(kinds):
             for c in n.get("components", []):
                 if c["type"] == "Enemy":
                     c["fields"]["lookPathPoint"] = {"node": point_node, "component": "PathPoint"}
+                if c["type"] == "Puppet":
+                    c["fields"]["target"] = {"node": c["fields"]["target"]["node"] + base}
             t.nodes.append(n)
         return h
     return put
@@ -720,6 +722,10 @@ def make_enemy(kind, height, props, body, pants):
     t.node("expression", bones["Bip001 Head"], pos=[0, head_r, 0], layer="Enemy",
            components=[{"type": "MeshRenderer", "fields": face_mesh(head_r)}])
     t.node("Heart", bones["Bip001 Spine1"], pos=[0, 0.45 * m["chest"], 0.3 * dep])
+    # The ragdoll double: its bones (on layer "Enemy") are what nails hit.
+    t.node("Puppet", root, layer="Enemy", components=[
+        {"type": "Puppet", "fields": {"target": {"node": char}, "layer": "Enemy"}},
+        {"type": "BehaviourPuppet", "fields": {}}])
     # Helmet brim for the bigger kinds, so sizes read from afar.
     if kind in ("enemy_3", "enemy_4"):
         t.node("Helmet", bones["Bip001 Head"], pos=[0, head_r * 1.55, -0.05 * head_r],
