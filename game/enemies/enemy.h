@@ -18,14 +18,18 @@ class Puppet;
 
 // Which body parts carry iron plating or armour when the enemy starts.
 struct IronSettings {
-    bool head = false;
-    bool pelvis = false;
+    bool Head = false;
+    bool Leg = false;
+    bool Pelvis = false;
+    bool Arm = false;
+    static IronSettings Default() { return {}; }
 };
 struct ArmorSettings {
-    bool head = false;
-    bool pelvis = false;
-    bool arm = false;
-    bool leg = false;
+    bool Head = false;
+    bool Leg = false;
+    bool Pelvis = false;
+    bool Arm = false;
+    static ArmorSettings Default() { return {}; }
 };
 
 class Enemy : public Actor {

@@ -44,24 +44,24 @@ int RandomInclusive(int min, int max) {
 
 void SetIron(Enemy& e, int part) {
     if (part == 0)
-        e.ironSettings.head = true;
+        e.ironSettings.Head = true;
     else if (part == 1)
-        e.ironSettings.pelvis = true;
+        e.ironSettings.Pelvis = true;
 }
 
 void SetArmor(Enemy& e, int part) {
     switch (part) {
         case 0:
-            e.armorSettings.head = true;
+            e.armorSettings.Head = true;
             break;
         case 1:
-            e.armorSettings.pelvis = true;
+            e.armorSettings.Pelvis = true;
             break;
         case 2:
-            e.armorSettings.arm = true;
+            e.armorSettings.Arm = true;
             break;
         case 3:
-            e.armorSettings.leg = true;
+            e.armorSettings.Leg = true;
             break;
         default:
             break;

@@ -150,10 +150,10 @@ TEST_F(LevelBuilderTest, EnemiesAreReplacedWithPlatingCountedAfterIron) {
     ASSERT_EQ(enemies.size(), 2u);
     for (Enemy* e : enemies) {
         EXPECT_EQ(e->sceneObject().name(), "Grunt");
-        EXPECT_TRUE(e->ironSettings.head);
-        EXPECT_FALSE(e->ironSettings.pelvis);
-        EXPECT_TRUE(e->armorSettings.pelvis) << "armour part index starts after the iron count";
-        EXPECT_FALSE(e->armorSettings.head);
+        EXPECT_TRUE(e->ironSettings.Head);
+        EXPECT_FALSE(e->ironSettings.Pelvis);
+        EXPECT_TRUE(e->armorSettings.Pelvis) << "armour part index starts after the iron count";
+        EXPECT_FALSE(e->armorSettings.Head);
         EXPECT_TRUE(e->lookPathPoint) << "guards the placeholder's point";
         EXPECT_NEAR(e->transform().position().x, 1, 1e-4) << "stands where the holder stood";
     }
