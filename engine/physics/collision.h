@@ -27,6 +27,9 @@ struct Collision {
     // The other side's velocity minus ours at the first contact point, as it was before the
     // step (so an impact still reads its closing speed after the solver has stopped it).
     Vec3 relativeVelocity;
+    // The other body's own velocity (at its centre of mass) before the step; zero when it is
+    // static. Its Rigidbody already reads the speed the impact left it with.
+    Vec3 otherVelocity;
     // Total impulse the solver applied to our side during the step.
     Vec3 impulse;
     std::span<const ContactPoint> contacts;

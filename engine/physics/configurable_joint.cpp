@@ -30,6 +30,8 @@ void ConfigurableJoint::Reflect(FieldVisitor& v) {
     v.Field("slerpDriveSpring", angularSpring_);
     v.Field("slerpDriveDamper", angularDamper_);
     v.Field("targetRotation", targetRotation_);
+    v.Field("targetAngularVelocity", targetAngularVelocity_);
+    v.Field("angularVelocityDriveMaxTorque", velocityDriveTorque_);
     v.Field("linearDriveSpring", linearSpring_);
     v.Field("linearDriveDamper", linearDamper_);
     v.Field("targetPosition", targetPosition_);
@@ -104,6 +106,30 @@ void ConfigurableJoint::SetSlerpDrive(float spring, float damper) {
 
 void ConfigurableJoint::SetTargetRotation(const Quat& target) {
     targetRotation_ = target;
+    ApplyDrivesNow();
+}
+
+void ConfigurableJoint::SetAngularTargets(const Quat& targetRotation,
+                                          const Vec3& targetAngularVelocity) {
+    targetRotation_ = targetRotation;
+    targetAngularVelocity_ = targetAngularVelocity;
+    ApplyDrivesNow();
+}
+
+void ConfigurableJoint::ApplyDrivesNow() {
+    // Targets change every step on a driven ragdoll: only the drive rows are touched.
+    auto* c = static_cast<btGeneric6DofSpring2Constraint*>(liveConstraint());
+    if (!c) return;
+    ApplyDrives(*c);
+    // A new target must move bodies that had gone to sleep.
+    for (btRigidBody* body : {&c->getRigidBodyA(), &c->getRigidBodyB()})
+        if (!body->isStaticOrKinematicObject()) body->activate(true);
+}
+
+void ConfigurableJoint::SetAngularVelocityDrive(const Vec3& targetAngularVelocity,
+                                                float maxTorque) {
+    targetAngularVelocity_ = targetAngularVelocity;
+    velocityDriveTorque_ = maxTorque > 0 && std::isfinite(maxTorque) ? maxTorque : 0;
     ApplySettingsNow();
 }
 
@@ -172,7 +198,9 @@ void ConfigurableJoint::ApplySettings(btTypedConstraint& constraint) {
     const float y = std::min(std::fabs(angularY_), 89.0f) * kDeg2Rad;
     const float z = std::min(std::fabs(angularZ_), 179.0f) * kDeg2Rad;
     float l = 0, h = 0;
-    range(motion_[3], lowAngularX_ * kDeg2Rad, highAngularX_ * kDeg2Rad, l, h);
+    // Bullet's limits run the other way round from the angle its spring and our targets use
+    // (a positive turn about X reads as negative there): mirror the uneven X range.
+    range(motion_[3], -highAngularX_ * kDeg2Rad, -lowAngularX_ * kDeg2Rad, l, h);
     lo[0] = l;
     hi[0] = h;
     range(motion_[4], -y, y, l, h);
@@ -183,7 +211,10 @@ void ConfigurableJoint::ApplySettings(btTypedConstraint& constraint) {
     hi[2] = h;
     c.setAngularLowerLimit(lo);
     c.setAngularUpperLimit(hi);
+    ApplyDrives(c);
+}
 
+void ConfigurableJoint::ApplyDrives(btGeneric6DofSpring2Constraint& c) const {
     // Drive targets in the constraint's own X-Y-Z angle decomposition.
     btVector3 angles(0, 0, 0);
     btGeneric6DofSpring2Constraint::matrixToEulerXYZ(
@@ -198,6 +229,18 @@ void ConfigurableJoint::ApplySettings(btTypedConstraint& constraint) {
         c.setDamping(i, i < 3 ? linearDamper_ : angularDamper_);
         const float target[3] = {targetPosition_.x, targetPosition_.y, targetPosition_.z};
         c.setEquilibriumPoint(i, i < 3 ? target[i] : angles[i - 3]);
+    }
+    // The motors, like the limits, count angles the other way round from the spring: a
+    // positive turn of ours is a negative speed to them.
+    const float speeds[3] = {targetAngularVelocity_.x, targetAngularVelocity_.y,
+                             targetAngularVelocity_.z};
+    for (int i = 0; i < 3; ++i) {
+        const bool on =
+            velocityDriveTorque_ > 0 && motion_[3 + i] != ConfigurableJointMotion::Locked;
+        c.enableMotor(3 + i, on);
+        if (!on) continue;
+        c.setMaxMotorForce(3 + i, velocityDriveTorque_);
+        c.setTargetVelocity(3 + i, -speeds[i]);
     }
 }
 

@@ -6,6 +6,8 @@
 // zero in the pose the joint was made in.
 #include "engine/physics/joint.h"
 
+class btGeneric6DofSpring2Constraint;
+
 namespace engine {
 
 class ConfigurableJoint : public Joint {
@@ -60,6 +62,15 @@ public:
     void SetSlerpDrive(float spring, float damper);
     const Quat& targetRotation() const { return targetRotation_; }
     void SetTargetRotation(const Quat& target);
+    // Angular velocity drive: holds the joint's turning speed (rad/s about its X, Y and Z, the
+    // rates of the angles above) at `targetAngularVelocity`, pushing with at most `maxTorque`
+    // N*m per axis; 0 turns it off. Unlike the damper, which brakes every turn, it lets a
+    // joint move at the speed asked of it and only resists the rest.
+    const Vec3& targetAngularVelocity() const { return targetAngularVelocity_; }
+    float angularVelocityDriveMaxTorque() const { return velocityDriveTorque_; }
+    void SetAngularVelocityDrive(const Vec3& targetAngularVelocity, float maxTorque);
+    // Both angular targets at once (a ragdoll muscle moves them every step).
+    void SetAngularTargets(const Quat& targetRotation, const Vec3& targetAngularVelocity);
     // Linear drive on every non-locked linear axis.
     float linearDriveSpring() const { return linearSpring_; }
     float linearDriveDamper() const { return linearDamper_; }
@@ -78,6 +89,8 @@ protected:
 
 private:
     void SetMotion(int index, ConfigurableJointMotion m);
+    void ApplyDrives(btGeneric6DofSpring2Constraint& c) const;
+    void ApplyDrivesNow();
 
     Vec3 anchor_;
     Vec3 axis_ = Vec3::Right();
@@ -93,6 +106,8 @@ private:
     float angularY_ = 0, angularZ_ = 0;
     float angularSpring_ = 0, angularDamper_ = 0;
     Quat targetRotation_;
+    Vec3 targetAngularVelocity_;
+    float velocityDriveTorque_ = 0;
     float linearSpring_ = 0, linearDamper_ = 0;
     Vec3 targetPosition_;
 };

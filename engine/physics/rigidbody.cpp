@@ -23,6 +23,9 @@ void Rigidbody::Reflect(FieldVisitor& v) {
     v.Field("interpolation", interpolation_);
     v.Field("collisionDetectionMode", detection_);
     v.Field("constraints", constraints_);
+    v.Field("inertiaTensorScale", inertiaScale_);
+    v.Field("sleepLinearVelocity", sleepLinear_);
+    v.Field("sleepAngularVelocity", sleepAngular_);
 }
 
 void Rigidbody::OnEnable() {
@@ -74,6 +77,27 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     isKinematic_ = kinematic;
     // The pair filter depends on the kind, so the body goes through the world again.
     MarkRebuild();
+}
+
+void Rigidbody::SetInertiaTensorScale(const Vec3& scale) {
+    inertiaScale_ = scale;
+    warnedInertia_ = false;
+    ApplyMotionSettings();
+}
+
+Vec3 Rigidbody::inertiaTensor() const {
+    if (PhysicsBody* b = LiveBody()) {
+        const btVector3 inv = b->rigid->getInvInertiaDiagLocal();
+        auto moment = [](btScalar i) { return i > 0 ? 1 / i : btScalar(0); };
+        return {moment(inv.x()), moment(inv.y()), moment(inv.z())};
+    }
+    return Vec3{};
+}
+
+void Rigidbody::SetSleepThresholds(float linear, float angular) {
+    sleepLinear_ = linear;
+    sleepAngular_ = angular;
+    ApplyMotionSettings();
 }
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {

@@ -43,6 +43,21 @@ public:
     int constraints() const { return constraints_; }
     void SetConstraints(int constraints);
 
+    // Multiplies each principal moment of inertia the colliders give (1, 1, 1 = as shaped).
+    // A ragdoll raises a light parent's towards its children's so the chain stays steady.
+    // Follows mass changes. A component that is not a positive number is logged and read as 1.
+    const Vec3& inertiaTensorScale() const { return inertiaScale_; }
+    void SetInertiaTensorScale(const Vec3& scale);
+    // The principal moments in use (kg*m^2, in the body's principal frame); zero while the
+    // body is kinematic or not in a world.
+    Vec3 inertiaTensor() const;
+
+    // Below both speeds (units/s, rad/s) for two seconds the body goes to sleep. Negative
+    // (the default) or NaN uses the world's PhysicsSettings values; 0 keeps it awake for good.
+    float sleepLinearVelocity() const { return sleepLinear_; }
+    float sleepAngularVelocity() const { return sleepAngular_; }
+    void SetSleepThresholds(float linear, float angular);
+
     // Units/s and rad/s (world space). Setting either wakes the body.
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
@@ -95,6 +110,9 @@ private:
     RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
     CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
     int constraints_ = kConstraintsNone;
+    Vec3 inertiaScale_{1, 1, 1};
+    float sleepLinear_ = -1;
+    float sleepAngular_ = -1;
 
     // Runtime state, owned by the world while enabled.
     PhysicsWorldImpl* world_ = nullptr;
@@ -108,6 +126,7 @@ private:
     int depth_ = 0;
     bool buildDirty_ = true;
     bool warnedMass_ = false;
+    bool warnedInertia_ = false;
 };
 
 }  // namespace engine

@@ -35,6 +35,24 @@ int Depth(const Transform& t) {
 
 }  // namespace
 
+Vec3 PhysicsWorldImpl::InertiaScale(Rigidbody& rb) {
+    Vec3 s = rb.inertiaScale_;
+    bool bad = false;
+    for (float* c : {&s.x, &s.y, &s.z}) {
+        if (*c > 0 && std::isfinite(*c)) continue;
+        *c = 1;
+        bad = true;
+    }
+    if (bad && !rb.warnedInertia_) {
+        rb.warnedInertia_ = true;
+        const Vec3& g = rb.inertiaScale_;
+        Log("Rigidbody on '" + rb.sceneObject().name() + "': inertiaTensorScale (" +
+            std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.z) +
+            ") is not positive; using 1 where it is not");
+    }
+    return s;
+}
+
 void PhysicsWorldImpl::Flush() {
     // A pass may leave work for the next (a body rebuilt early, joints to make again); the
     // second pass normally finds nothing.
@@ -298,7 +316,7 @@ void PhysicsWorldImpl::ApplyMotionSettings(Rigidbody& rb) {
         // setMassProps marks a massless body static; a kinematic one must stay movable.
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     } else {
-        body.setMassProps(mass, ToBt(rb.inertiaPerMass_ * mass));
+        body.setMassProps(mass, ToBt(Scale(rb.inertiaPerMass_, InertiaScale(rb)) * mass));
     }
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
@@ -336,7 +354,10 @@ void PhysicsWorldImpl::ApplyMotionSettings(Rigidbody& rb) {
         body.setCcdMotionThreshold(0);
         body.setCcdSweptSphereRadius(0);
     }
-    body.setSleepingThresholds(settings_.sleepLinearVelocity, settings_.sleepAngularVelocity);
+    // NaN reads as "not set" too: it would otherwise keep the body awake unnoticed.
+    auto threshold = [](float own, float world) { return own >= 0 ? own : world; };
+    body.setSleepingThresholds(threshold(rb.sleepLinear_, settings_.sleepLinearVelocity),
+                               threshold(rb.sleepAngular_, settings_.sleepAngularVelocity));
     body.setContactProcessingThreshold(settings_.contactProcessingThreshold);
     const Collider* first = b.colliders.empty() ? nullptr : b.colliders[0];
     body.setFriction(first ? first->friction_ : 0.6f);

@@ -61,7 +61,7 @@ void PhysicsWorldImpl::CollectContacts() {
         if (touched == PairTracker::Touch::Repeat) continue;
         if (trigger) {
             if (touched == PairTracker::Touch::Enter) {
-                Event e{Event::TriggerEnter, a, b, {}, {}, 0, 0};
+                Event e{Event::TriggerEnter, a, b, {}, {}, {}, {}, 0, 0};
                 events_.push_back(e);
             }
             continue;
@@ -72,6 +72,8 @@ void PhysicsWorldImpl::CollectContacts() {
         Event e{touched == PairTracker::Touch::Enter ? Event::Enter : Event::Stay,
                 a,
                 b,
+                {},
+                {},
                 {},
                 {},
                 static_cast<uint32_t>(points_.size()),
@@ -95,11 +97,13 @@ void PhysicsWorldImpl::CollectContacts() {
         const PhysicsBody& ba = swap ? *b1 : *b0;
         const PhysicsBody& bb = swap ? *b0 : *b1;
         e.relativeVelocity = FromBt(PointVelocity(bb, at) - PointVelocity(ba, at));
+        e.velocityA = FromBt(PointVelocity(ba, ba.object()->getWorldTransform().getOrigin()));
+        e.velocityB = FromBt(PointVelocity(bb, bb.object()->getWorldTransform().getOrigin()));
         e.impulse = FromBt(impulse);
         events_.push_back(e);
     }
     pairs_.ForEachEnded([&](const PairTracker::Pair& p) {
-        Event e{p.trigger ? Event::TriggerExit : Event::Exit, p.a, p.b, {}, {}, 0, 0};
+        Event e{p.trigger ? Event::TriggerExit : Event::Exit, p.a, p.b, {}, {}, {}, {}, 0, 0};
         events_.push_back(e);
     });
     pairs_.EndStep();
@@ -151,6 +155,7 @@ void PhysicsWorldImpl::DispatchEvents() {
         forA.object = &b->sceneObject();
         forA.thisCollider = a;
         forA.relativeVelocity = e.relativeVelocity;
+        forA.otherVelocity = e.velocityB;
         forA.impulse = e.impulse;
         forA.contacts = std::span<const ContactPoint>(points_.data() + e.first, e.count);
         call(*a, forA);
@@ -172,6 +177,7 @@ void PhysicsWorldImpl::DispatchEvents() {
         forB.object = &a->sceneObject();
         forB.thisCollider = b;
         forB.relativeVelocity = -e.relativeVelocity;
+        forB.otherVelocity = e.velocityA;
         forB.impulse = -e.impulse;
         forB.contacts = std::span<const ContactPoint>(flipped_.data(), flipped_.size());
         call(*b, forB);

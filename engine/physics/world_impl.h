@@ -53,6 +53,8 @@ public:
     bool QueriesHitTriggers(int queryTriggerInteraction) const;
 
     void ApplyMotionSettings(Rigidbody& rb);
+    // The body's inertia scale with components that are not positive read as 1 (logged once).
+    static Vec3 InertiaScale(Rigidbody& rb);
     void ApplyJointSettings(Joint& j);
     // Places a static, trigger or character object at its transform.
     void PlaceStandalone(PhysicsBody& b);
@@ -75,6 +77,7 @@ private:
         Handle<Collider> a, b;
         Vec3 relativeVelocity;          // b's point velocity minus a's
         Vec3 impulse;                   // on a
+        Vec3 velocityA, velocityB;      // each side's own velocity before the step
         uint32_t first = 0, count = 0;  // into points_, normals towards a
     };
     struct BrokenJoint {

@@ -27,6 +27,33 @@ Vec3 ClampLength(const Vec3& v, float max) {
     return len > max && len > 0 ? v * (max / len) : v;
 }
 
+// The joint's angles of a rotation (radians about X, Y, Z for R = Rx * Ry * Rz), as the
+// joint's drives measure them.
+Vec3 JointAngles(const Quat& q) {
+    const float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
+    const float m01 = 2 * (q.x * q.y - q.z * q.w);
+    const float m02 = 2 * (q.x * q.z + q.y * q.w);
+    const float m12 = 2 * (q.y * q.z - q.x * q.w);
+    const float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
+    return {std::atan2(-m12, m22), std::asin(std::clamp(m02, -1.0f, 1.0f)), std::atan2(-m01, m00)};
+}
+
+// b - a per angle, the short way round.
+Vec3 AngleDifference(const Vec3& a, const Vec3& b) {
+    auto wrap = [](float d) {
+        constexpr float kPi = 3.14159265f;
+        while (d > kPi)
+            d -= 2 * kPi;
+        while (d < -kPi)
+            d += 2 * kPi;
+        return d;
+    };
+    return {wrap(a.x - b.x), wrap(a.y - b.y), wrap(a.z - b.z)};
+}
+
+// The muscle's damper pushes at most as hard as it would against this error (rad/s).
+constexpr float kDamperSpeed = 1.0f;
+
 }  // namespace
 
 void Puppet::Reflect(FieldVisitor& v) {
@@ -116,28 +143,41 @@ void Puppet::FixedUpdate() {
     if (dt <= 0) return;
     if (state == PuppetState::Frozen) return;
     const bool kinematic = mode == PuppetMode::Kinematic && state == PuppetState::Alive;
-    for (PuppetMuscle& m : muscles_) {
-        if (!m.connected || !m.body) continue;
-        if (kinematic)
-            FollowKinematic(m);
-        else
-            UpdateMuscle(m, dt);
+    if (kinematic) {
+        for (PuppetMuscle& m : muscles_)
+            if (m.connected && m.body) FollowKinematic(m);
+        return;
     }
-    if (!kinematic) SettleWhenLimp(dt);
+    // Pins first: the muscles then only make up what the pins leave.
+    for (PuppetMuscle& m : muscles_)
+        if (m.connected && m.body) PinMuscle(m, dt);
+    for (PuppetMuscle& m : muscles_)
+        if (m.connected && m.body) DriveMuscle(m, dt);
+    SettleWhenLimp(dt);
+}
+
+bool Puppet::IsLimp() const {
+    return state != PuppetState::Alive || pinWeight * masterWeight * balanceWeight_ <= 0;
 }
 
 void Puppet::SettleWhenLimp(float dt) {
     // A limp ragdoll on the ground keeps trembling a little at its joint limits, more than
     // the world's sleep thresholds allow: once every bone has been slow for a while, the
-    // whole body is put to sleep together (anything that touches it wakes it again).
-    const bool limp = state != PuppetState::Alive || pinWeight * masterWeight * balanceWeight_ <= 0;
+    // whole body is put to sleep together (anything that touches it wakes it again). Held
+    // bones never sleep on their own, however still the pose they hold.
+    const bool limp = IsLimp();
     bool slow = limp;
     bool anyAwake = false;
     for (PuppetMuscle& m : muscles_) {
         Rigidbody* body = m.body.Get();
         if (!body || body->isKinematic()) continue;
-        const float drag = limp || !m.connected ? limpAngularDrag : 0.5f;
+        const bool loose = limp || !m.connected;
+        const float drag = loose ? limpAngularDrag : 0.5f;
         if (body->angularDrag() != drag) body->SetAngularDrag(drag);
+        const float linear = loose ? settleSpeed : 0;
+        const float angular = loose ? settleAngularSpeed : 0;
+        if (body->sleepLinearVelocity() != linear || body->sleepAngularVelocity() != angular)
+            body->SetSleepThresholds(linear, angular);
         if (body->IsSleeping()) continue;
         anyAwake = true;
         if (body->velocity().Magnitude() > settleSpeed ||
@@ -159,9 +199,10 @@ void Puppet::FollowKinematic(PuppetMuscle& m) {
     body->MoveRotation(t->transform().rotation());
 }
 
-void Puppet::UpdateMuscle(PuppetMuscle& m, float dt) {
+void Puppet::PinMuscle(PuppetMuscle& m, float dt) {
     SceneObject* t = m.target.Get();
     Rigidbody* body = m.body.Get();
+    m.targetTurn = Quat{};
     if (!t || !body) return;
     const Vec3 tp = t->transform().position();
     const Quat tr = t->transform().rotation();
@@ -173,45 +214,80 @@ void Puppet::UpdateMuscle(PuppetMuscle& m, float dt) {
     // The animation moves on after this step: aim where the bone will be then, so a pinned
     // body does not trail its bone by one step.
     const Vec3 aimPos = tp + (tp - m.lastTargetPosition);
-    const Quat aimRot = ((tr * m.lastTargetRotation.Inverse()) * tr).Normalized();
+    const Quat turn = (tr * m.lastTargetRotation.Inverse()).Normalized();
+    const Quat aimRot = (turn * tr).Normalized();
+    m.targetTurn = turn;
     m.lastTargetPosition = tp;
     m.lastTargetRotation = tr;
 
     const bool alive = state == PuppetState::Alive;
     const float pin = alive ? Clamp01(pinWeight * m.pinWeight * masterWeight * balanceWeight_) : 0;
-    if (pin > 0) {
-        // Velocity-level pin: the body gets the velocity that lands it on its aim at the end
-        // of the step (scaled by the weight), which cannot overshoot however strong it is.
-        const Vec3 pos = body->position();
-        const Quat rot = body->rotation();
-        const Vec3 com = body->worldCenterOfMass();
-        const Vec3 aimCom = aimPos + aimRot * (rot.Inverse() * (com - pos));
-        Vec3 wantV = (aimCom - com) * (pinStrength / dt);
-        if (body->useGravity()) wantV -= PhysicsWorld::Of(scene()).gravity() * dt;
-        const Vec3 dv = (wantV - body->velocity()) * (pin * Clamp01(pinDamping));
-        const Vec3 wantW = RotationVector(aimRot * rot.Inverse()) * (pinStrength / dt);
-        const Vec3 dw = (wantW - body->angularVelocity()) * (pin * Clamp01(pinDamping));
-        body->AddForce(ClampLength(dv, maxPinVelocityChange), ForceMode::VelocityChange);
-        body->SetAngularVelocity(body->angularVelocity() +
-                                 ClampLength(dw, maxPinVelocityChange * 4));
-    }
+    if (pin <= 0) return;
+    // Velocity-level pin: the body gets the velocity that lands it on its aim at the end
+    // of the step (scaled by the weight), which cannot overshoot however strong it is.
+    const Vec3 pos = body->position();
+    const Quat rot = body->rotation();
+    const Vec3 com = body->worldCenterOfMass();
+    const Vec3 aimCom = aimPos + aimRot * (rot.Inverse() * (com - pos));
+    Vec3 wantV = (aimCom - com) * (pinStrength / dt);
+    if (body->useGravity()) wantV -= PhysicsWorld::Of(scene()).gravity() * dt;
+    const Vec3 dv = (wantV - body->velocity()) * (pin * Clamp01(pinDamping));
+    const Vec3 wantW = RotationVector(aimRot * rot.Inverse()) * (pinStrength / dt);
+    const Vec3 dw = (wantW - body->angularVelocity()) * (pin * Clamp01(pinDamping));
+    body->AddForce(ClampLength(dv, maxPinVelocityChange), ForceMode::VelocityChange);
+    body->SetAngularVelocity(body->angularVelocity() + ClampLength(dw, maxPinVelocityChange * 4));
+}
 
+void Puppet::DriveMuscle(PuppetMuscle& m, float dt) {
     ConfigurableJoint* joint = m.joint.Get();
-    if (!joint || m.parent < 0) return;
-    SceneObject* parentTarget = muscles_[static_cast<size_t>(m.parent)].target.Get();
-    if (!parentTarget) return;
+    Rigidbody* body = m.body.Get();
+    SceneObject* t = m.target.Get();
+    if (!joint || !body || !t || m.parent < 0) return;
+    const PuppetMuscle& parent = muscles_[static_cast<size_t>(m.parent)];
+    // Both bones were read by the pins this step.
+    if (!parent.target || !m.hasLastTarget || !parent.hasLastTarget) return;
+    const bool alive = state == PuppetState::Alive;
     const float weight = alive ? muscleWeight * m.muscleWeight * masterWeight * balanceWeight_ : 0;
     const float massScale = body->mass() / std::max(0.01f, totalMass / kHumanoidBoneCount);
     const float spring = muscleSpring * weight * massScale;
-    // Dead limbs keep a little damping so they do not flail.
-    const float damper = muscleDamper * massScale * (alive ? std::max(weight, 0.1f) : 0.1f);
-    if (joint->slerpDriveSpring() != spring || joint->slerpDriveDamper() != damper)
-        joint->SetSlerpDrive(spring, damper);
-    if (spring > 0) {
-        const Quat local = parentTarget->transform().rotation().Inverse() * tr;
-        const Quat goal = (m.restLocalRotation.Inverse() * local).Normalized();
-        if (!(joint->targetRotation() == goal)) joint->SetTargetRotation(goal);
+    // A working muscle damps the joint towards the animation's own joint speed (a velocity
+    // drive): the joint's damper would brake every swing of a running limb against its pins.
+    // Dead or slack limbs keep a little plain damping so they do not flail.
+    const bool working = weight > 0;
+    const float damper = muscleDamper * massScale * (working ? weight : 0.1f);
+    const float jointDamper = working ? 0 : damper;
+    if (joint->slerpDriveSpring() != spring || joint->slerpDriveDamper() != jointDamper)
+        joint->SetSlerpDrive(spring, jointDamper);
+    if (!working) {
+        if (joint->angularVelocityDriveMaxTorque() > 0) joint->SetAngularVelocityDrive({}, 0);
+        return;
     }
+    // The joint angle now and, from the bones' turn over the last step, one step on.
+    const Quat& boneRotation = m.lastTargetRotation;
+    const Quat& parentRotation = parent.lastTargetRotation;
+    const Quat local = parentRotation.Inverse() * boneRotation;
+    const Quat goal = (m.restLocalRotation.Inverse() * local).Normalized();
+    const Quat nextLocal =
+        (parent.targetTurn * parentRotation).Inverse() * (m.targetTurn * boneRotation);
+    const Vec3 next = JointAngles((m.restLocalRotation.Inverse() * nextLocal).Normalized());
+    // Pinned, the bodies are sent from where they are to one step on: the joint is asked to
+    // turn just as the pins turn it, and resists only what else (a foot on the floor, a hit)
+    // would twist it. Free, it follows the animation's own turning speed.
+    Rigidbody* parentBody = parent.body.Get();
+    const float pinned = state == PuppetState::Alive && parentBody
+                             ? Clamp01(pinWeight * m.pinWeight * masterWeight * balanceWeight_ *
+                                       Clamp01(pinDamping) * pinStrength)
+                             : 0;
+    Vec3 rates;
+    if (pinned > 0) {
+        const Quat bodyLocal = parentBody->rotation().Inverse() * body->rotation();
+        const Vec3 now = JointAngles((m.restLocalRotation.Inverse() * bodyLocal).Normalized());
+        rates += AngleDifference(next, now) * (pinned / dt);
+    }
+    if (pinned < 1) rates += AngleDifference(next, JointAngles(goal)) * ((1 - pinned) / dt);
+    if (joint->angularVelocityDriveMaxTorque() != damper * kDamperSpeed)
+        joint->SetAngularVelocityDrive(rates, damper * kDamperSpeed);
+    joint->SetAngularTargets(goal, rates);
 }
 
 void Puppet::CollectSubtree(int index, std::vector<int>& out) const {
@@ -234,7 +310,11 @@ void Puppet::DisconnectMuscleRecursive(int muscleIndex, DisconnectMode how) {
             if (body->isKinematic()) body->SetIsKinematic(false);
             body->WakeUp();
         }
-        if (ConfigurableJoint* joint = m.joint.Get()) joint->SetSlerpDrive(0, 0);
+        if (ConfigurableJoint* joint = m.joint.Get()) {
+            // The piece's own joints go slack: nothing drives them any more.
+            joint->SetSlerpDrive(0, 0);
+            joint->SetAngularVelocityDrive({}, 0);
+        }
     }
     SceneObject* obj = top.object.Get();
     if (!obj) return;

@@ -4,8 +4,11 @@
 // joined by configurable joints with anatomical limits, and each fixed step pulls the bodies
 // towards the animated pose: pins (velocity-level, so they stay stable at full strength) pull
 // each body's position and rotation to its bone, muscles (joint drives) pull the joint angles
-// to the bone's local rotation. The visible meshes (every non-bone child of an animated bone)
-// move onto the matching ragdoll body, so what is drawn is what is simulated.
+// to the bone's local rotation and hold the joints' turning speed at the animation's, so they
+// never brake what the pins do. Parents are made at least as hard to turn as their children;
+// held bones never fall asleep, limp ones sleep by the settle speeds. The visible meshes (every
+// non-bone child of an animated bone) move onto the matching ragdoll body, so what is drawn is what
+// is simulated.
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +40,8 @@ public:
     float pinWeight = 1;            // 0 hangs free, 1 holds the animated pose
     float muscleWeight = 1;
     float muscleSpring = 400;  // joint drive, N*m per radian, times the muscle's mass share
+    // N*m*s per radian, times the mass share: resists joint speeds other than the animated
+    // ones, with at most this many N*m (a velocity drive).
     float muscleDamper = 8;
     float masterWeight = 1;  // scales every pin and muscle at once
     // Share of the position error a full pin removes per step (1 = all of it).
@@ -44,7 +49,8 @@ public:
     float pinDamping = 1;             // share of the velocity error removed per step
     float maxPinVelocityChange = 12;  // m/s per step, so a far target never flings a body
     float totalMass = 60;
-    // A limp body whose bones all stay below these speeds for settleTime seconds sleeps.
+    // A limp body whose bones all stay below these speeds for settleTime seconds sleeps (and
+    // they are its bodies' own sleep thresholds while limp).
     float settleSpeed = 0.2f;
     float settleAngularSpeed = 2.0f;
     float settleTime = 1.0f;
@@ -107,8 +113,11 @@ private:
     void ConfigureJoint(PuppetMuscle& m);
     void DistributeMass();
     void IgnoreNeighbourCollisions();
-    void UpdateMuscle(PuppetMuscle& m, float dt);
+    void PinMuscle(PuppetMuscle& m, float dt);
+    void DriveMuscle(PuppetMuscle& m, float dt);
     void FollowKinematic(PuppetMuscle& m);
+    void RaiseParentInertia();
+    bool IsLimp() const;
     void ApplyBodyModes();
     void SettleWhenLimp(float dt);
     void CollectSubtree(int index, std::vector<int>& out) const;

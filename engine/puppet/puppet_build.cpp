@@ -1,4 +1,5 @@
 // Making the ragdoll: bodies, colliders and joints from the animated character's bones.
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -192,6 +193,7 @@ bool Puppet::Build() {
         for (PuppetMuscle& m : muscles_)
             ConfigureJoint(m);
         DistributeMass();
+        RaiseParentInertia();
     }
     built_ = true;
     ApplyBodyModes();
@@ -280,6 +282,28 @@ void Puppet::DistributeMass() {
     const float perShare = (totalMass > 0 ? totalMass : 60.0f) / shares;
     for (PuppetMuscle& m : muscles_)
         if (Rigidbody* body = m.body.Get()) body->SetMass(perShare * MassShare(m.bone));
+}
+
+void Puppet::RaiseParentInertia() {
+    // A body that turns much more easily than a limb hanging on it (the neck under the head,
+    // the pelvis between the thighs) is whipped about by it and shakes the chain: each parent
+    // is made at least as hard to turn as its hardest child, keeping its own proportions.
+    auto mean = [](const Vec3& i) { return (i.x + i.y + i.z) / 3.0f; };
+    // Children come after their parents: going backwards, a child is raised before it counts.
+    for (auto it = muscles_.rbegin(); it != muscles_.rend(); ++it) {
+        PuppetMuscle& m = *it;
+        Rigidbody* body = m.body.Get();
+        if (!body) continue;
+        float hardestChild = 0;
+        for (const PuppetMuscle& child : muscles_)
+            if (child.parent == static_cast<int>(m.bone) && child.body)
+                hardestChild = std::max(hardestChild, mean(child.body->inertiaTensor()));
+        const float own = mean(body->inertiaTensor());
+        if (own > 0 && hardestChild > own) {
+            const float s = hardestChild / own;
+            body->SetInertiaTensorScale({s, s, s});
+        }
+    }
 }
 
 Puppet* Puppet::FindPuppet(const SceneObject& object) {

@@ -32,6 +32,9 @@ struct PuppetMuscle {
     Vec3 lastTargetPosition;
     Quat lastTargetRotation;
     bool hasLastTarget = false;
+    // How the animated bone turned (world) over the last step: the pins and muscles expect
+    // the same turn over the next one.
+    Quat targetTurn;
 };
 
 }  // namespace engine

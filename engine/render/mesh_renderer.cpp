@@ -24,6 +24,7 @@ void MeshRenderer::Reflect(FieldVisitor& v) {
     v.Field("normals", normals);
     v.Field("uv", uv);
     v.Field("triangles", triangles);
+    v.Field("castShadows", castShadows);
 }
 
 void MeshRenderer::OnEnable() {

@@ -25,6 +25,9 @@ public:
     std::vector<Vec3> normals;
     std::vector<Vec2> uv;
     std::vector<int> triangles;
+    // Whether the object throws shadows. Nothing draws shadows yet; the flag is kept so
+    // content and fades can already say what they want.
+    bool castShadows = true;
 
     void Reflect(FieldVisitor& v) override;
     void OnEnable() override;

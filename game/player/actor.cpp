@@ -112,7 +112,10 @@ void Actor::FadeOut() {
     auto& te = engine::TweenEngine::Of(scene());
     for (auto& h : renderers) {
         engine::MeshRenderer* r = h.Get();
-        engine::Material* m = r ? r->material(0) : nullptr;
+        if (!r) continue;
+        // A see-through body must not leave a solid shadow behind.
+        r->castShadows = false;
+        engine::Material* m = r->material(0);
         if (!m) continue;
         Common::SetRenderingMode(*m, RenderingMode::Transparent);
         engine::TweenHandle t = te.To([m] { return m->color().a; },
@@ -124,7 +127,6 @@ void Actor::FadeOut() {
                                       0.0f, 0.5f);
         t.SetTarget(engine::Handle<engine::Object>(&r->sceneObject())).SetOwner(this);
         tweenList.push_back(t);
-        // The renderer has no shadow switch of its own: its shadow goes with its alpha.
     }
 }
 

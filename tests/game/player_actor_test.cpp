@@ -80,12 +80,42 @@ TEST_F(PlayerActorTest, DeathGreysAtPointEightFadesAtTwoPointEightAndHidesAtThre
     EXPECT_NEAR(r->material(0)->color().a, 1.0f, 1e-4f);
     Run(1.7f);  // 2.76 s: still opaque
     EXPECT_NEAR(r->material(0)->color().a, 1.0f, 1e-4f);
+    EXPECT_TRUE(r->castShadows) << "the grey body still throws its shadow";
     Run(0.3f);  // 3.06 s: fading since 2.8 s
     EXPECT_LT(r->material(0)->color().a, 0.9f);
     EXPECT_GT(r->material(0)->color().a, 0.0f);
+    EXPECT_FALSE(r->castShadows);
     EXPECT_TRUE(a->sceneObject().activeSelf());
     Run(0.3f);  // 3.36 s
     EXPECT_FALSE(a->sceneObject().activeSelf());
+}
+
+// Every renderer under the actor, however deep, goes see-through, fades to nothing and stops
+// throwing a shadow; the switch is a saved field, so a copy of the faded body keeps it.
+TEST_F(PlayerActorTest, FadeOutTurnsEveryRendererTransparentAndShadowless) {
+    TestActor* a = MakeActor(false);
+    engine::SceneObject* arm = scene.CreateObject("arm", a->transform().GetChild(0));
+    arm->AddComponent<engine::MeshRenderer>()->mesh = "Capsule";
+    engine::SceneObject* other = scene.CreateObject("bystander");
+    auto* bystander = other->AddComponent<engine::MeshRenderer>();
+    bystander->mesh = "Box";
+    scene.Frame(0.02f);
+    ASSERT_EQ(a->renderers.size(), 2u);
+    for (auto& h : a->renderers)
+        ASSERT_TRUE(h->castShadows) << "renderers throw shadows until told otherwise";
+    a->FadeOut();
+    for (auto& h : a->renderers) {
+        SCOPED_TRACE(h->sceneObject().name());
+        EXPECT_FALSE(h->castShadows);
+        EXPECT_EQ(h->material(0)->renderQueue, 3000) << "drawn with the transparent queue";
+    }
+    EXPECT_TRUE(bystander->castShadows) << "only the actor's own renderers change";
+    Run(0.52f);
+    for (auto& h : a->renderers)
+        EXPECT_NEAR(h->material(0)->color().a, 0.0f, 1e-4f);
+    engine::SceneObject* copy = scene.Instantiate(a->sceneObject());
+    for (engine::MeshRenderer* r : copy->GetComponentsInChildren<engine::MeshRenderer>(true))
+        EXPECT_FALSE(r->castShadows) << r->sceneObject().name();
 }
 
 TEST_F(PlayerActorTest, TriggerIsNotResentWhileCurrentAndThePreviousIsReplaced) {

@@ -30,6 +30,9 @@ TEST(Contacts, EnterOnceStayWhileTouchingExitWhenApart) {
     EXPECT_EQ(floorHit.other, "box");
     EXPECT_NEAR(floorHit.normal.y, -1.0f, 1e-3f);
     EXPECT_NEAR(floorHit.relativeVelocity.y, -hit.relativeVelocity.y, 1e-4f);
+    // Each side also hears the other's own velocity from before the impact stopped it.
+    EXPECT_NEAR(floorHit.otherVelocity.y, -hit.relativeVelocity.y, 1e-4f);
+    EXPECT_EQ(hit.otherVelocity, Vec3{}) << "the floor is static";
     EXPECT_GT(boxLog->Count("stay"), 5);
     EXPECT_EQ(boxLog->Count("exit"), 0);
 

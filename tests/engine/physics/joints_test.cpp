@@ -144,6 +144,71 @@ TEST(ConfigurableJoints, LimitsStopTheTurnAndKeepTheAnchor) {
     EXPECT_NEAR(arm->transform().TransformPoint({0, 0, -1}).Magnitude(), 0, 0.01f);
 }
 
+TEST(ConfigurableJoints, AnUnevenXRangeStopsEachWayAtItsOwnEnd) {
+    // Limits and drive targets share one sign: a positive turn about the joint's X.
+    struct Case {
+        const char* what;
+        float spin;   // rad/s about X it is set off with; 0 = driven instead
+        float drive;  // target angle about X, degrees
+        float expected;
+    };
+    const Case cases[] = {
+        {"turned forwards", 3, 0, 40},
+        {"turned backwards", -3, 0, -10},
+        {"driven inside the range", 0, 25, 25},
+        {"driven past the low end", 0, -30, -10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Scene scene;
+        PhysicsWorld::Of(scene).SetGravity({0, 0, 0});
+        SceneObject* arm = MakeBox(scene, "arm", {0, -0.5f, 0}, {0.2f, 1, 0.2f}, 1);
+        auto* joint = arm->AddComponent<ConfigurableJoint>();
+        joint->SetAnchor({0, 0.5f, 0});
+        joint->SetLinearMotion(ConfigurableJointMotion::Locked);
+        joint->SetAngularMotion(ConfigurableJointMotion::Locked);
+        joint->SetAngularXMotion(ConfigurableJointMotion::Limited);
+        joint->SetAngularXLimits(-10, 40);
+        if (k.spin == 0) {
+            joint->SetSlerpDrive(50, 2);
+            joint->SetTargetRotation(Quat::AngleAxis(k.drive, Vec3::Right()));
+        }
+        arm->GetComponent<Rigidbody>()->SetAngularVelocity({k.spin, 0, 0});
+        Simulate(scene, 2.0f);
+        const Vec3 up = arm->transform().rotation() * Vec3::Up();
+        EXPECT_NEAR(std::atan2(up.z, up.y) * kRad2Deg, k.expected, 2.0f);
+    }
+}
+
+TEST(ConfigurableJoints, AVelocityDriveTurnsTheJointAtItsTargetSpeed) {
+    struct Case {
+        Vec3 speed;  // rad/s about the joint's X, Y, Z
+        float maxTorque;
+        Vec3 turned;  // degrees after 0.2 s
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {{1, 0, 0}, 100, {11.46f, 0, 0}},   {{0, -1, 0}, 100, {0, -11.46f, 0}},
+        {{0, 0, 1}, 100, {0, 0, 11.46f}},   {{1, 0, 0}, 0, {0, 0, 0}},
+        {{1, 0, 0}, nan, {0, 0, 0}},        {{1, 0, 0}, -5, {0, 0, 0}},
+        {{1, 0, 0}, 0.001f, {0.14f, 0, 0}},  // too weak to get the bar going in time
+    };
+    for (const Case& k : cases) {
+        Scene scene;
+        PhysicsWorld::Of(scene).SetGravity({0, 0, 0});
+        SceneObject* bar = MakeBox(scene, "bar", {}, {0.1f, 0.3f, 0.1f}, 1);
+        auto* joint = bar->AddComponent<ConfigurableJoint>();
+        joint->SetLinearMotion(ConfigurableJointMotion::Locked);
+        joint->SetAngularVelocityDrive(k.speed, k.maxTorque);
+        Simulate(scene, 0.2f);
+        const Vec3 e = bar->transform().eulerAngles();
+        auto signedDeg = [](float d) { return d > 180 ? d - 360 : d; };
+        const Vec3 turned{signedDeg(e.x), signedDeg(e.y), signedDeg(e.z)};
+        EXPECT_LT(Distance(turned, k.turned), 0.3f)
+            << k.speed.x << "," << k.speed.y << "," << k.speed.z << " torque " << k.maxTorque;
+    }
+}
+
 TEST(Joints, AKinematicCarrierDragsABodyWhoseColliderComesAndGoes) {
     Scene scene;
     MakeFloor(scene);

@@ -55,6 +55,7 @@ public:
         std::string what;   // "enter", "stay", "exit", "trigger-enter", "trigger-exit"
         std::string other;  // the other object's name
         Vec3 relativeVelocity;
+        Vec3 otherVelocity;
         Vec3 normal;  // first contact's normal, if any
         int contacts = 0;
         bool inFixedStep = false;
@@ -76,13 +77,23 @@ public:
     void OnCollisionStay(const Collision& c) override { Add("stay", c); }
     void OnCollisionExit(const Collision& c) override { Add("exit", c); }
     void OnTriggerEnter(Collider& other) override {
-        entries.push_back(
-            {"trigger-enter", other.sceneObject().name(), {}, {}, 0, scene().time().inFixedStep});
+        entries.push_back({"trigger-enter",
+                           other.sceneObject().name(),
+                           {},
+                           {},
+                           {},
+                           0,
+                           scene().time().inFixedStep});
         if (onTriggerEnter) onTriggerEnter(other);
     }
     void OnTriggerExit(Collider& other) override {
-        entries.push_back(
-            {"trigger-exit", other.sceneObject().name(), {}, {}, 0, scene().time().inFixedStep});
+        entries.push_back({"trigger-exit",
+                           other.sceneObject().name(),
+                           {},
+                           {},
+                           {},
+                           0,
+                           scene().time().inFixedStep});
     }
 
 private:
@@ -90,6 +101,7 @@ private:
         Entry e{what,
                 c.object ? c.object->name() : "?",
                 c.relativeVelocity,
+                c.otherVelocity,
                 {},
                 c.contactCount(),
                 scene().time().inFixedStep};

@@ -24,8 +24,18 @@ TEST_F(Disconnect, SeveredArmFallsWithItsHandWhileTheBodyStands) {
     const int arm = c.puppet->MuscleIndex(HumanoidBone::LUpperArm);
     c.puppet->DisconnectMuscleRecursive(arm, DisconnectMode::Sever);
     Step(scene, 150);
-    for (HumanoidBone b : {HumanoidBone::LUpperArm, HumanoidBone::LForearm, HumanoidBone::LHand})
-        EXPECT_FALSE(c.puppet->muscle(c.puppet->MuscleIndex(b)).connected);
+    for (HumanoidBone b : {HumanoidBone::LUpperArm, HumanoidBone::LForearm, HumanoidBone::LHand}) {
+        const PuppetMuscle& m = c.puppet->muscle(c.puppet->MuscleIndex(b));
+        EXPECT_FALSE(m.connected);
+        // Nothing drives the piece's own joints any more (a stiff elbow would keep the last
+        // pose): it lies still on the floor.
+        if (const ConfigurableJoint* j = m.joint.Get()) {
+            EXPECT_EQ(j->slerpDriveSpring(), 0) << HumanoidBoneName(b);
+            EXPECT_EQ(j->angularVelocityDriveMaxTorque(), 0) << HumanoidBoneName(b);
+        }
+        EXPECT_LT(m.body->angularVelocity().Magnitude(), 0.5f) << HumanoidBoneName(b);
+        EXPECT_LT(m.body->velocity().Magnitude(), 0.2f) << HumanoidBoneName(b);
+    }
     EXPECT_LT(BoneHeight(*c.puppet, HumanoidBone::LUpperArm), 0.3f);
     const float handToForearm =
         Distance(c.puppet->BoneObject(HumanoidBone::LHand)->transform().position(),

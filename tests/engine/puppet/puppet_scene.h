@@ -69,6 +69,17 @@ inline float MaxPinError(const Puppet& p) {
     return worst;
 }
 
+// Per bone, the worst of a measure over many frames, and which bone it was.
+struct WorstBone {
+    float value = 0;
+    HumanoidBone bone = HumanoidBone::Pelvis;
+    void Add(float v, HumanoidBone b) {
+        if (v <= value) return;
+        value = v;
+        bone = b;
+    }
+};
+
 inline float BoneHeight(const Puppet& p, HumanoidBone bone) {
     SceneObject* o = p.BoneObject(bone);
     return o ? o->transform().position().y : -1;
