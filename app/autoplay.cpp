@@ -2,7 +2,10 @@
 
 #include <chrono>
 #include <limits>
+#include <memory>
 
+#include "app/bot_aim.h"
+#include "app/bot_window.h"
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
 #include "engine/core/asset_paths.h"
@@ -14,10 +17,16 @@
 #include "engine/platform/data_dir.h"
 #include "engine/platform/settings_service.h"
 #include "engine/render/camera.h"
+#include "engine/render/draw_list_2d.h"
+#include "engine/render/gl_render_device.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_impact.h"
+#include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/event_manager.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/scenes.h"
@@ -30,26 +39,45 @@ using engine::Vec3;
 
 namespace {
 constexpr float kJitter = 6.0f;  // pixels
+constexpr int64_t kDefaultLevelFrames = 20000;
+// The win window pays out within a few seconds; give up on it after this many frames.
+constexpr int64_t kWindowFrames = 1800;
+
+// Where on the enemy the finger goes: a bone nails can hurt, else its body.
+BotAim::Aim AimAt(engine::Scene& scene, Enemy& e, const engine::Camera& cam, const Player& player) {
+    const Vec3 eye = cam.transform().position();
+    const engine::Transform* muzzle =
+        TransformExtensions::GetChildByName(&player.transform(), "muzzle");
+    BotAim::Aim aim =
+        BotAim::PickBone(scene, e, eye, muzzle ? muzzle->position() : eye, cam.transform().right());
+    if (!aim.bone) aim = {e.Heart, false, e.Heart->position()};
+    return aim;
+}
 }  // namespace
 
-Enemy* AutoplayBot::PickTarget(engine::Scene& scene) const {
+Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
     Game* game = Game::Existing();
     Player* player = game ? game->player.Get() : nullptr;
     engine::Camera* cam = engine::Camera::Main(scene);
     if (!player || !cam) return nullptr;
-    // Guards of the point the player stands on first; then anyone alive and on screen.
+    // Guards of the point the player stands on; the nearest one in sight first, else the
+    // nearest on screen (it may step out from cover).
     PathPoint* here = player->standPathPoint.Get();
     Enemy* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
+    bool bestVisible = false;
     for (Enemy* e : scene.FindObjectsOfType<Enemy>()) {
         if (e->m_state == ActorState::Dead || !e->Heart) continue;
         if (here && e->lookPathPoint.Get() != here) continue;
-        const Vec3 s = cam->WorldToScreenPoint(e->Heart->position());
+        const BotAim::Aim aim = AimAt(scene, *e, *cam, *player);
+        const Vec3 s = cam->WorldToScreenPoint(aim.point);
         if (s.z <= 0) continue;
         const float d = (e->transform().position() - player->transform().position()).SqrMagnitude();
-        if (d < bestD) {
+        if ((aim.visible && !bestVisible) || (aim.visible == bestVisible && d < bestD)) {
             bestD = d;
             best = e;
+            bestVisible = aim.visible;
+            aimPoint_ = aim.point;
         }
     }
     return best;
@@ -61,21 +89,36 @@ void AutoplayBot::Release(engine::Scene& scene) {
     target_ = nullptr;
 }
 
+void AutoplayBot::NextRun() {
+    finished_ = won_ = collected_ = false;
+    target_ = nullptr;
+    nails_.clear();
+    dead_.clear();
+}
+
 void AutoplayBot::Step(engine::Scene& scene) {
-    if (finished_ || scene.activeSceneName() != Scenes::kGame) return;
+    if (scene.activeSceneName() != Scenes::kGame) return;
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return;
+    }
+    if (!finished_) {
+        Play(scene);
+    } else if (won_ && collectPrize && !collected_) {
+        Collect(scene);
+    }
+}
+
+void AutoplayBot::Play(engine::Scene& scene) {
     for (Bullet* b : scene.FindObjectsOfType<Bullet>())
-        nails_.insert(b);
+        nails_.insert(b->Id().Packed());
     for (Enemy* e : scene.FindObjectsOfType<Enemy>())
-        if (e->m_state == ActorState::Dead) dead_.insert(e);
+        if (e->m_state == ActorState::Dead) dead_.insert(e->Id().Packed());
     Game* game = Game::Existing();
     Player* player = game ? game->player.Get() : nullptr;
     if (!game || !player) return;
     auto& touch = scene.GetOrAddSystem<engine::Touch>();
     const Vec2 size = touch.screenSize();
-    if (waitFrames_ > 0) {
-        --waitFrames_;
-        return;
-    }
     const GameState state = game->GetState();
     if (state == GameState::End) {
         Release(scene);
@@ -104,7 +147,16 @@ void AutoplayBot::Step(engine::Scene& scene) {
     }
     if (!e) return;
     engine::Camera* cam = engine::Camera::Main(scene);
-    const Vec3 s = cam->WorldToScreenPoint(e->Heart->position());
+    // The gun aims along the line from the nail in the gun ("Bullet") to the point seen under
+    // the finger, but the nail leaves from the muzzle: shift the point by the difference, so
+    // the nail's own line meets the bone.
+    Vec3 point = aimPoint_;
+    const engine::Transform* inGun =
+        TransformExtensions::GetChildByName(&player->transform(), "Bullet");
+    const engine::Transform* muzzle =
+        TransformExtensions::GetChildByName(&player->transform(), "muzzle");
+    if (inGun && muzzle) point = point + (inGun->position() - muzzle->position());
+    const Vec3 s = cam->WorldToScreenPoint(point);
     const Vec2 at{s.x + random_.Range(-kJitter, kJitter), s.y + random_.Range(-kJitter, kJitter)};
     if (finger_ < 0) {
         finger_ = touch.InjectDown(at);
@@ -114,8 +166,64 @@ void AutoplayBot::Step(engine::Scene& scene) {
     }
 }
 
-int RunAutoplay(const Options& options, AutoplayResult& out) {
-    const auto wallStart = std::chrono::steady_clock::now();
+void AutoplayBot::Collect(engine::Scene& scene) {
+    if (finger_ >= 0) {
+        Release(scene);  // the lift that makes the press a click
+        waitFrames_ = 5;
+        return;
+    }
+    Game* game = Game::Existing();
+    if (game && game->GetState() != GameState::End && !BotWindow::IsOpen(scene)) {
+        collected_ = true;  // the window started the next run and closed
+        return;
+    }
+    if (auto tap = BotWindow::NextTap(scene)) {
+        finger_ = scene.GetOrAddSystem<engine::Touch>().InjectDown(*tap);
+        waitFrames_ = 1;
+    }
+}
+
+namespace {
+
+// An offscreen window and renderer for the frames the caller wants as pictures.
+struct Camera2Png {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::DrawList2D overlay;
+
+    bool Open() {
+        engine::WindowSettings ws;
+        ws.title = "Pinfall";
+        ws.offscreen = true;
+        window = engine::Window::Open(ws);
+        if (!window) {
+            engine::Log("autoplay: no offscreen window could be opened; no screenshots");
+            return false;
+        }
+        renderer = std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
+        return true;
+    }
+    bool Write(engine::Scene& scene, const std::filesystem::path& file) {
+        if (!renderer) return false;
+        window->MakeCurrent();
+        overlay.Clear();
+        engine::ui::UiSystem::Of(scene).BuildDrawList(overlay);
+        renderer->Render(scene, window->drawableWidth(), window->drawableHeight(), &overlay);
+        const bool ok = renderer->CaptureToPng(file);
+        if (!ok) engine::Log("cannot write screenshot " + file.string());
+        window->SwapBuffers();
+        return ok;
+    }
+    ~Camera2Png() {
+        renderer.reset();  // before its window
+        window.reset();
+    }
+};
+
+}  // namespace
+
+int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
+                const AutoplayHooks& hooks) {
     ResetProcessState();
     if (const char* env = std::getenv("PINFALL_ASSETS"); env && *env)
         engine::SetAssetRoot(env);
@@ -130,7 +238,11 @@ int RunAutoplay(const Options& options, AutoplayResult& out) {
     std::filesystem::create_directories(dataDir, ec);
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
-    Scenes::startLevel = options.level;
+    // Playing on through the save ignores the tester switch.
+    Scenes::startLevel = options.levels > 0 ? 0 : options.level;
+
+    Camera2Png pictures;
+    if (options.screenshot || hooks.capture) pictures.Open();
 
     // Hits are counted where nails meet enemy bones.
     static int hits = 0;
@@ -138,8 +250,13 @@ int RunAutoplay(const Options& options, AutoplayResult& out) {
     int gold = 0;
     bool subscribed = false;
     AutoplayBot bot(options.seed);
-    const int64_t maxFrames = options.frames ? *options.frames : 20000;
+    bot.collectPrize = options.levels > 0;
+    const int levelsToWin = options.levels > 0 ? options.levels : 1;
+    const int64_t levelFrames = options.frames ? *options.frames : kDefaultLevelFrames;
     int64_t frames = 0;
+    int64_t runStart = 0;
+    int64_t endedAt = -1;  // frame the current run ended, -1 while it is on
+    auto wallStart = std::chrono::steady_clock::now();
     {
         engine::Scene scene;
         scene.MakeCurrent();
@@ -150,7 +267,32 @@ int RunAutoplay(const Options& options, AutoplayResult& out) {
         FrameLoopSettings one;
         one.fixedStep = true;
         one.frames = 1;
-        for (; frames < maxFrames && !bot.finished(); ++frames) {
+        auto finishRun = [&](bool won) {
+            AutoplayResult r;
+            Game* game = Game::Existing();
+            r.level = options.levels == 0 && options.level > 0 ? options.level
+                      : game                                   ? game->levelIndex() + 1
+                             : UserModel::Instance()->LevelId() + 1;
+            r.result = won ? "win" : "fail";
+            r.shots = bot.shots();
+            r.hits = hits;
+            r.kills = bot.kills();
+            r.gold = gold;
+            r.frames = frames - runStart;
+            r.wall_s =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            out.push_back(r);
+            if (hooks.onLevel) hooks.onLevel(r);
+        };
+        for (;;) {
+            if (endedAt < 0 && frames - runStart >= levelFrames) {
+                finishRun(false);  // out of time counts as lost
+                break;
+            }
+            if (endedAt >= 0 && frames - endedAt >= kWindowFrames) {
+                engine::Log("autoplay: the win window did not start the next level");
+                break;
+            }
             if (!subscribed && scene.activeSceneName() == Scenes::kGame) {
                 if (EventManager* bus = EventManager::Existing()) {
                     bus->On(CTEventType::HINT_NUMBER, CallBack([&gold](const EventArgs& a) {
@@ -169,19 +311,39 @@ int RunAutoplay(const Options& options, AutoplayResult& out) {
             }
             bot.Step(scene);
             loop.Run(one);
+            ++frames;
+            if (hooks.afterFrame) hooks.afterFrame(scene, frames);
+            std::optional<std::filesystem::path> shot;
+            if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
+            if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
+            if (shot) pictures.Write(scene, *shot);
+
+            if (endedAt < 0 && bot.finished()) {
+                finishRun(bot.won());
+                endedAt = frames;
+                // Playing on, the last prize is collected too, so the save holds its gold.
+                if (!bot.won() || !bot.collectPrize) break;
+            }
+            if (endedAt >= 0 && bot.collected()) {
+                if (static_cast<int>(out.size()) >= levelsToWin) break;
+                bot.NextRun();
+                runStart = frames;
+                endedAt = -1;
+                hits = 0;
+                gold = 0;
+                wallStart = std::chrono::steady_clock::now();
+            }
         }
-        out.level = options.level > 0 ? options.level : UserModel::Instance()->LevelId() + 1;
         scene.Quit();
     }
     EnemyImpact::Install();  // the plain resolver again
-    out.result = bot.won() ? "win" : "fail";
-    out.shots = bot.shots();
-    out.hits = hits;
-    out.kills = bot.kills();
-    out.gold = gold;
-    out.frames = frames;
-    out.wall_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     engine::InstallSettings(nullptr);
     return kExitOk;
+}
+
+int RunAutoplay(const Options& options, AutoplayResult& out) {
+    std::vector<AutoplayResult> results;
+    const int code = RunAutoplay(options, results);
+    if (!results.empty()) out = results.front();
+    return code;
 }

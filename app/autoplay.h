@@ -1,10 +1,15 @@
 #pragma once
-// A bot that plays a level through the touch layer a person uses: a tap to start, then a
-// finger held over the nearest living enemy (with a little seeded jitter), lifted between
-// targets, until the run is won or lost.
+// A bot that plays through the touch layer a person uses: a tap to start, then a finger held
+// over a vulnerable bone of the nearest living enemy (with a little seeded jitter), lifted
+// between targets, until the run is won or lost. Playing on through the save, it also taps
+// through the win window like a person and starts the next level.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "engine/core/math.h"
@@ -12,7 +17,8 @@
 
 namespace engine {
 class Scene;
-}
+class Transform;
+}  // namespace engine
 class Enemy;
 
 struct AutoplayResult {
@@ -21,7 +27,9 @@ struct AutoplayResult {
     int shots = 0;
     int hits = 0;
     int kills = 0;
-    int gold = 0;
+    int gold = 0;  // award gold raised during the run
+    // Frames from the start of the run (the first one: from launch; later ones: from the
+    // previous win window closing) to its end.
     int64_t frames = 0;
     double wall_s = 0;
 };
@@ -37,21 +45,51 @@ public:
     int shots() const { return static_cast<int>(nails_.size()); }
     int kills() const { return static_cast<int>(dead_.size()); }
 
+    // After a win, tap through the win window instead of stopping.
+    bool collectPrize = false;
+    // The win window was dealt with and the next run has been started.
+    bool collected() const { return collected_; }
+    // Forgets the finished run: counts start again from zero.
+    void NextRun();
+
 private:
-    Enemy* PickTarget(engine::Scene& scene) const;
+    // Also sets aimPoint_.
+    Enemy* PickTarget(engine::Scene& scene);
     void Release(engine::Scene& scene);
+    void Play(engine::Scene& scene);
+    void Collect(engine::Scene& scene);
 
     engine::Random random_;
     int finger_ = -1;
     const Enemy* target_ = nullptr;
+    engine::Vec3 aimPoint_;
     int waitFrames_ = 0;
     int taps_ = 0;
     bool finished_ = false;
     bool won_ = false;
-    std::set<const void*> nails_;
-    std::set<const void*> dead_;
+    bool collected_ = false;
+    std::set<uint64_t> nails_;
+    std::set<uint64_t> dead_;
 };
 
-// Plays headless from start-up (like RunGame) with the bot at the controls, for at most
-// options.frames frames (20000 when unset). Returns an exit code of game_runner.h.
+struct AutoplayHooks {
+    // Called after every frame with the frame number (from 1); a file name returned is
+    // written as a PNG of that frame through an offscreen window, which is opened when this
+    // is set.
+    std::function<std::optional<std::filesystem::path>(engine::Scene&, int64_t frame)> capture;
+    // Called after every frame with the frame number; opens nothing (timing, probes).
+    std::function<void(engine::Scene&, int64_t frame)> afterFrame;
+    // Called as each level ends.
+    std::function<void(const AutoplayResult&)> onLevel;
+};
+
+// Plays headless from start-up (like RunGame) with the bot at the controls. With
+// options.levels it starts from the saved level and plays on through the win windows until
+// that many levels are won or one is lost; otherwise it plays the one level of options.level
+// (the tester switch; the save is left alone) or the saved one. Each level may take at most
+// options.frames frames (20000 when unset). options.screenshot writes frame options.atFrame.
+// Returns an exit code of game_runner.h.
+int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
+                const AutoplayHooks& hooks = {});
+// One level: the first result of the above.
 int RunAutoplay(const Options& options, AutoplayResult& out);

@@ -19,11 +19,17 @@ std::string UsageText() {
            "  --help              show this text\n"
            "  --headless          no window, no sound; runs as fast as it can\n"
            "  --autoplay          a bot plays the level (headless) and prints the outcome\n"
-           "  --frames N          stop after N frames and print a JSON summary line\n"
+           "  --frames N          stop after N frames and print a JSON summary line (with\n"
+           "                      --autoplay: at most N frames per level, 20000 by default)\n"
            "  --seed S            seed of the random streams (default 1)\n"
            "  --data-dir DIR      where the save lives (default: the user's data folder)\n"
            "  --ab KEY=VALUE      a remote A/B value (an integer), e.g. --ab ABCDtest=411111\n"
            "  --level N           start at level number N (the save is not changed)\n"
+           "  --levels K          with --autoplay: start from the saved level and play on, "
+           "collecting\n"
+           "                      each win's prize, until K levels are won or one is lost; one "
+           "JSON\n"
+           "                      line per level\n"
            "  --screenshot FILE   write frame --at-frame N (default 1) as a PNG; with --headless "
            "it\n"
            "                      renders in an offscreen window\n"
@@ -69,6 +75,11 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (!value(v) || !ParseNumber(v, n) || n < 1)
                 return fail("--level needs a level number from 1");
             o.level = n;
+        } else if (arg == "--levels") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1)
+                return fail("--levels needs a number of levels from 1");
+            o.levels = n;
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = std::filesystem::path(std::string(v));
@@ -90,5 +101,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             return fail("unknown option '" + std::string(arg) + "'");
         }
     }
+    if (o.levels > 0 && !o.autoplay) return fail("--levels plays with the bot: add --autoplay");
+    if (o.levels > 0 && o.level > 0)
+        return fail("--levels plays on from the saved level; it does not go with --level");
     return result;
 }

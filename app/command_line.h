@@ -13,8 +13,9 @@ struct Options {
     std::optional<int64_t> frames;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
-    std::map<std::string, int> ab;                    // remote A/B values given on the command line
-    int level = 0;                                    // level number to start at; 0 = the saved one
+    std::map<std::string, int> ab;  // remote A/B values given on the command line
+    int level = 0;                  // level number to start at; 0 = the saved one
+    int levels = 0;  // with autoplay: levels to win on through the save; 0 = one level
     std::optional<std::filesystem::path> screenshot;  // PNG of frame `atFrame`
     int64_t atFrame = 1;
 };

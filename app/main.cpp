@@ -17,14 +17,17 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (parsed.options.autoplay) {
-        AutoplayResult r;
-        const int code = RunAutoplay(parsed.options, r);
-        if (code != kExitOk) return code;
-        const nlohmann::json line = {{"level", r.level},   {"result", r.result}, {"shots", r.shots},
-                                     {"hits", r.hits},     {"kills", r.kills},   {"gold", r.gold},
-                                     {"frames", r.frames}, {"wall_s", r.wall_s}};
-        std::cout << line.dump() << std::endl;
-        return kExitOk;
+        // One line per level as it ends, so a long run shows its progress.
+        AutoplayHooks hooks;
+        hooks.onLevel = [](const AutoplayResult& r) {
+            const nlohmann::json line = {{"level", r.level},   {"result", r.result},
+                                         {"shots", r.shots},   {"hits", r.hits},
+                                         {"kills", r.kills},   {"gold", r.gold},
+                                         {"frames", r.frames}, {"wall_s", r.wall_s}};
+            std::cout << line.dump() << std::endl;
+        };
+        std::vector<AutoplayResult> results;
+        return RunAutoplay(parsed.options, results, hooks);
     }
     return RunGame(parsed.options, std::cout);
 }

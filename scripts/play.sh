@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the game and starts it. Without a display it plays a short
-# autoplay demo under a virtual display and writes screenshots to out/.
+# autoplay demo headless and writes screenshots to out/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -15,5 +15,6 @@ mkdir -p out
 echo "play: no display found, running a short demo headless; screenshots go to out/"
 build/release/pinfall --headless --frames 120 --screenshot out/start.png --at-frame 120 \
   --data-dir out/demo-save "$@"
-exec build/release/pinfall --headless --frames 600 --screenshot out/play.png --at-frame 600 \
-  --data-dir out/demo-save "$@"
+# The bot plays on from the demo save: three levels won (or one lost), one line per level.
+exec build/release/pinfall --headless --autoplay --levels 3 --screenshot out/play.png \
+  --at-frame 600 --data-dir out/demo-save "$@"

@@ -1,36 +1,21 @@
-// The enemy's side of every hit: limpness, bone hurt, tearing off bones, death and awards.
-#include "engine/core/log.h"
+// The enemy's side of every hit: limpness, tearing off bones, death and the awards they pay.
+#include <set>
+
+#include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
+#include "game/data/common.h"
+#include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
 #include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/cfg.h"
 #include "game/game_flow/event_manager.h"
+#include "game/player/projectiles/bullet.h"
 
-using engine::HumanoidBone;
 using engine::Vec3;
-
-namespace {
-bool IsBone(const engine::Puppet& p, int i, HumanoidBone b) {
-    return i >= 0 && i < p.muscleCount() && p.muscle(i).bone == b;
-}
-int CountConnected(const engine::Puppet* p, HumanoidBone a, HumanoidBone b) {
-    if (!p) return 0;
-    int n = 0;
-    for (int i = 0; i < p->muscleCount(); ++i)
-        if (p->muscle(i).connected && (p->muscle(i).bone == a || p->muscle(i).bone == b)) ++n;
-    return n;
-}
-// The trunk bones have no body part of their own: their hurt is the pelvis's (the body's).
-int BodyPartIndex(const engine::Puppet& p, int i) {
-    const HumanoidBone b = p.muscle(i).bone;
-    if (b == HumanoidBone::Spine || b == HumanoidBone::Spine1 || b == HumanoidBone::Neck)
-        return p.MuscleIndex(HumanoidBone::Pelvis);
-    return i;
-}
-}  // namespace
 
 Enemy* Enemy::OfCollider(const engine::Collider& collider) {
     engine::Puppet* p = engine::Puppet::FindPuppet(collider);
@@ -45,33 +30,43 @@ float Enemy::PinWeight() const {
     return p ? p->pinWeight : 1.0f;
 }
 
-int Enemy::GetLegCount() const {
-    return CountConnected(puppet.Get(), HumanoidBone::LThigh, HumanoidBone::RThigh);
+HumanSkeleton* Enemy::BoneOf(engine::Collider& collider) const {
+    HumanSkeleton* sk = HumanSkeleton::Of(collider.sceneObject());
+    // Only this enemy's bones: a stray collider of another puppet is none of its business.
+    return sk && sk->puppet.Get() == puppet.Get() ? sk : nullptr;
 }
 
-int Enemy::GetArmCount() const {
-    return CountConnected(puppet.Get(), HumanoidBone::LUpperArm, HumanoidBone::RUpperArm);
-}
-
-float Enemy::BoneHurt(const engine::Collider& collider) const {
-    const engine::Puppet* p = puppet.Get();
-    int i = engine::Puppet::FindMuscleIndex(collider);
-    if (!p || i < 0 || i >= p->muscleCount()) return 0;
-    i = BodyPartIndex(*p, i);
-    return static_cast<size_t>(i) < boneHurt_.size() ? boneHurt_[size_t(i)] : 0.0f;
+engine::Collider* Enemy::BoneCollider(const std::string& boneName) const {
+    engine::Puppet* p = puppet.Get();
+    if (!p) return nullptr;
+    engine::Transform* t = Common::seekChildByName(&p->transform(), boneName);
+    if (!t) return nullptr;
+    if (auto* c = t->sceneObject().GetComponent<engine::Collider>()) return c;
+    return t->sceneObject().GetComponentInChildren<engine::Collider>();
 }
 
 void Enemy::SetPinWeight(float pinWeight, float delay) {
-    if (delay > 0) {
-        routines.push_back(BehaviourExtensions::Delay(
-            this, delay, [this, pinWeight] { SetPinWeight(pinWeight, 0); }));
+    if ((pinWeight == 1 && isPricked) || (pinWeight == 0 && isBoss)) return;
+    if (pinWeight == 1 && hungOnEnemy) {
+        // Skewered to another enemy: that one gets up instead, if it lies limp.
+        Enemy* other = hungOnEnemy.Get();
+        static int depth = 0;  // two enemies skewered to each other must not loop
+        if (other && other != this && depth < 8 && other->PinWeight() == 0) {
+            ++depth;
+            other->SetPinWeight(1, 0);
+            --depth;
+        }
         return;
     }
-    engine::Puppet* p = puppet.Get();
-    if (!p || m_state == ActorState::Dead) return;
-    if (pinWeight == 0 && isBoss) return;  // a boss never goes limp
     if (pinWeight == 1) currPinWeightMaxTotalTime = 0;
-    p->SetPinWeight(pinWeight);
+    if (delay <= 0) {
+        if (engine::Puppet* p = puppet.Get()) p->SetPinWeight(pinWeight);
+        return;
+    }
+    // Never cancelled by a later request.
+    routines.push_back(BehaviourExtensions::Delay(this, delay, [this, pinWeight] {
+        if (engine::Puppet* p = puppet.Get()) p->SetPinWeight(pinWeight);
+    }));
 }
 
 void Enemy::Award(const Vec3& where, int amount) {
@@ -79,13 +74,21 @@ void Enemy::Award(const Vec3& where, int amount) {
         bus->Emit(CTEventType::HINT_NUMBER, {where, amount});
 }
 
+void Enemy::Nailed(engine::Collider& collider, const Vec3& hitPoint) {
+    engine::Handle<engine::Collider> c(&collider);
+    routines.push_back(
+        BehaviourExtensions::Delay(this, nailedDisconnectDelayTime1, [this, c, hitPoint] {
+            if (engine::Collider* col = c.Get()) {
+                NailedAward(*col, hitPoint, true);
+                DisconnectByCollider(*col);
+            }
+        }));
+}
+
 void Enemy::NailedAward(engine::Collider& collider, const Vec3& hitPoint, bool isNailedWall) {
-    engine::Puppet* p = puppet.Get();
-    const int i = engine::Puppet::FindMuscleIndex(collider);
-    if (!p || engine::Puppet::FindPuppet(collider) != p || i < 0 || i >= p->muscleCount() ||
-        !p->muscle(i).connected)
-        return;
-    if (IsBone(*p, i, HumanoidBone::Pelvis)) {
+    HumanSkeleton* sk = BoneOf(collider);
+    if (!sk || sk->isDisconnect) return;
+    if (sk->type == HumanSkeleton::Type::Pelvis) {
         if (isDeadAwardCompeled) return;
         isDeadAwardCompeled = true;
         if (!isSummon) Award(hitPoint, Cfg::goldPrize[2]);
@@ -102,99 +105,132 @@ void Enemy::ShootHeadAward(engine::Collider&, const Vec3& hitPoint) {
 }
 
 void Enemy::DisconnectByCollider(engine::Collider& collider) {
+    HumanSkeleton* sk = BoneOf(collider);
     engine::Puppet* p = puppet.Get();
-    if (!p || engine::Puppet::FindPuppet(collider) != p) return;
-    DisconnectMuscle(engine::Puppet::FindMuscleIndex(collider));
-}
-
-void Enemy::DisconnectMuscle(int i) {
-    engine::Puppet* p = puppet.Get();
-    if (!p || i < 0 || i >= p->muscleCount() || !p->muscle(i).connected) return;
-    const HumanoidBone bone = p->muscle(i).bone;
-    const int pelvis = p->MuscleIndex(HumanoidBone::Pelvis);
-    if (bone == HumanoidBone::Pelvis) {
-        // A special enemy falls apart; an ordinary one bursts.
-        p->DisconnectMuscleRecursive(
-            i, isSpecial ? engine::DisconnectMode::Sever : engine::DisconnectMode::Explode);
-        SetState(ActorState::Dead);
-        return;
-    }
-    if (bone == HumanoidBone::Head) {
-        p->DisconnectMuscleRecursive(i, engine::DisconnectMode::Explode);
-        routines.push_back(
-            BehaviourExtensions::Delay(this, 0.5f, [this, pelvis] { DisconnectMuscle(pelvis); }));
-        return;
-    }
-    p->DisconnectMuscleRecursive(i, engine::DisconnectMode::Sever);
-    SetPinWeight(1, 0);
-    if (GetLegCount() == 0 && GetArmCount() == 0) DisconnectMuscle(pelvis);
-}
-
-bool Enemy::ShotByNail(engine::Collider& collider, const Vec3& hitPoint, float hurt) {
-    engine::Puppet* p = puppet.Get();
-    const int i = engine::Puppet::FindMuscleIndex(collider);
-    if (!p || engine::Puppet::FindPuppet(collider) != p || i < 0 || i >= p->muscleCount() ||
-        !p->muscle(i).connected || m_state == ActorState::Dead)
-        return false;
-    const bool head = IsBone(*p, i, HumanoidBone::Head);
-    const int part = BodyPartIndex(*p, i);
-    if (head && !isSpecial) {
-        ShootHeadAward(collider, hitPoint);
-        DisconnectMuscle(i);
-        return false;
-    }
-    if (boneHurt_.size() < static_cast<size_t>(p->muscleCount()))
-        boneHurt_.resize(static_cast<size_t>(p->muscleCount()), 0.0f);
-    float& h = boneHurt_[static_cast<size_t>(part)];
-    const bool wasBelow = h < static_cast<float>(MaxHurt);
-    h += head ? hurt * 2 : hurt;
-    if (wasBelow && h >= static_cast<float>(MaxHurt)) {
-        engine::SceneObject* o = p->muscle(part).object.Get();
-        engine::Handle<engine::Collider> c(o ? o->GetComponent<engine::Collider>() : &collider);
-        routines.push_back(BehaviourExtensions::Delay(this, 0.5f, [this, c, hitPoint] {
-            if (engine::Collider* col = c.Get()) {
-                NailedAward(*col, hitPoint, false);
-                DisconnectByCollider(*col);
+    if (!sk || sk->isDisconnect || !p) return;
+    const HumanSkeleton::Type type = sk->type;
+    const int bone = engine::Puppet::FindMuscleIndex(sk->sceneObject());
+    const bool namedHead = collider.sceneObject().name() == "Bip001 Head";
+    switch (type) {
+        case HumanSkeleton::Type::Pelvis: {
+            if (isSpecial) {
+                // A tougher kind falls apart into every piece it still has.
+                engine::Transform* pelvis =
+                    Common::seekChildByName(&p->transform(), "Bip001 Pelvis");
+                std::vector<HumanSkeleton*> bones;
+                if (pelvis)
+                    bones = pelvis->sceneObject().GetComponentsInChildren<HumanSkeleton>(true);
+                for (HumanSkeleton* b : bones) {
+                    const int i = engine::Puppet::FindMuscleIndex(b->sceneObject());
+                    if (!b->isDisconnect && i >= 0 && i < p->muscleCount() &&
+                        p->muscle(i).connected)
+                        p->DisconnectMuscleRecursive(i, engine::DisconnectMode::Sever);
+                }
+            } else if (bone >= 0 && bone < p->muscleCount() && p->muscle(bone).connected) {
+                p->DisconnectMuscleRecursive(bone, engine::DisconnectMode::Explode);
             }
-        }));
+            engine::Transform* at = Common::seekChildByName(&p->transform(), "Bip001 Spine1");
+            if (!at || at->sceneObject().isDestroying())
+                at = TransformExtensions::GetChildByName(&transform(), "Bip001 Spine");
+            PlayDieBombEffect(at ? at->position() : transform().position());
+            if (namedHead) dieNoChangeColorGameObjName = "Box03";
+            SetState(ActorState::Dead);
+            ChgExpression(6);
+            break;
+        }
+        case HumanSkeleton::Type::Head: {
+            const int i = engine::Puppet::FindMuscleIndex(collider);
+            if (i >= 0 && i < p->muscleCount() && p->muscle(i).connected)
+                p->DisconnectMuscleRecursive(i, engine::DisconnectMode::Explode);
+            if (engine::Transform* neck = Common::seekChildByName(&p->transform(), "Bip001 Neck"))
+                PlayerBombHeadEffect(*neck);
+            if (namedHead) dieNoChangeColorGameObjName = "Box03";
+            ChgExpression(6);
+            break;
+        }
+        default: {
+            if (bone >= 0 && bone < p->muscleCount() && p->muscle(bone).connected)
+                p->DisconnectMuscleRecursive(bone, engine::DisconnectMode::Sever);
+            Enemy* up = hungOnEnemy ? hungOnEnemy.Get() : this;
+            up->SetPinWeight(1, 0);
+            break;
+        }
     }
-    SetPinWeight(0, 0);
-    pinWeightInterval = 0;
-    return true;
+    sk->isDisconnect = true;
+    MarkDetachedBones();
+    if (type == HumanSkeleton::Type::Head) {
+        routines.push_back(BehaviourExtensions::Delay(this, 0.5f, [this] {
+            if (engine::Collider* pelvis = BoneCollider("Bip001 Pelvis"))
+                DisconnectByCollider(*pelvis);
+        }));
+    } else if (GetLegCount() == 0 && GetArmCount() == 0) {
+        if (engine::Collider* pelvis = BoneCollider("Bip001 Pelvis")) DisconnectByCollider(*pelvis);
+    }
+    updateMoveAnim();
 }
 
-void Enemy::BlastHurtBone(int i, float hurt) {
+void Enemy::MarkDetachedBones() {
+    // A bone that went with its torn-off parent is torn off too: nails and blasts must treat
+    // a severed forearm like a severed upper arm.
     engine::Puppet* p = puppet.Get();
-    if (!p || !p->muscle(i).connected || p->muscle(i).bone == HumanoidBone::Head ||
-        BodyPartIndex(*p, i) != i)
-        return;
-    if (boneHurt_.size() < static_cast<size_t>(p->muscleCount()))
-        boneHurt_.resize(static_cast<size_t>(p->muscleCount()), 0.0f);
-    float& h = boneHurt_[static_cast<size_t>(i)];
-    const bool wasBelow = h < static_cast<float>(MaxHurt);
-    h += hurt;
-    if (!wasBelow || h < static_cast<float>(MaxHurt)) return;
-    routines.push_back(BehaviourExtensions::Delay(this, 0.5f, [this, i] {
-        engine::Puppet* pp = puppet.Get();
-        if (!pp || i >= pp->muscleCount() || !pp->muscle(i).connected) return;
-        engine::SceneObject* o = pp->muscle(i).object.Get();
-        engine::Collider* c = o ? o->GetComponent<engine::Collider>() : nullptr;
-        if (c) NailedAward(*c, o->transform().position(), false);
-        DisconnectMuscle(i);
-    }));
+    if (!p) return;
+    for (HumanSkeleton* b : p->sceneObject().GetComponentsInChildren<HumanSkeleton>(true)) {
+        const int i = engine::Puppet::FindMuscleIndex(b->sceneObject());
+        if (i < 0 || i >= p->muscleCount() || !p->muscle(i).connected ||
+            b->sceneObject().isDestroying())
+            b->isDisconnect = true;
+    }
 }
 
-void Enemy::HarmByPlayer(Vec3 point, float hurtDisc, int hurt, float force) {
+int Enemy::CountBones(int type) const {
     engine::Puppet* p = puppet.Get();
-    if (!p || m_state == ActorState::Dead) return;
-    const Vec3 to = transform().position() - point;
-    if (to.Magnitude() > hurtDisc) return;
-    const Vec3 d = to.Normalized();
-    SetPinWeight(0, 0);
-    if (engine::Rigidbody* rb = p->BoneBody(HumanoidBone::Pelvis))
-        rb->AddForce(Vec3{d.x * force, (d.y + 0.5f) * force, d.z * force},
-                     engine::ForceMode::Impulse);
-    for (int i = 0; i < p->muscleCount(); ++i)
-        BlastHurtBone(i, static_cast<float>(hurt));
-    SetPinWeight(1, 1);
+    if (!p) return 0;
+    int n = 0;
+    for (HumanSkeleton* b : p->sceneObject().GetComponentsInChildren<HumanSkeleton>(true))
+        if (static_cast<int>(b->type) == type && !b->isDisconnect) ++n;
+    return n;
+}
+
+int Enemy::GetLegCount() const {
+    return CountBones(static_cast<int>(HumanSkeleton::Type::Leg));
+}
+
+int Enemy::GetArmCount() const {
+    return CountBones(static_cast<int>(HumanSkeleton::Type::Arm));
+}
+
+std::vector<Bullet*> Enemy::GetFixedNail(bool isIncludeDisconnect) const {
+    std::vector<Bullet*> out;
+    engine::Puppet* p = puppet.Get();
+    if (!p) return out;
+    for (engine::FixedJoint* j :
+         p->sceneObject().GetComponentsInChildren<engine::FixedJoint>(true)) {
+        engine::Rigidbody* body = j->connectedBody();
+        Bullet* nail = body ? body->sceneObject().GetComponent<Bullet>() : nullptr;
+        if (!nail) continue;
+        if (!isIncludeDisconnect) {
+            const HumanSkeleton* sk = HumanSkeleton::Of(j->sceneObject());
+            if (!sk || sk->isDisconnect) continue;
+        }
+        bool seen = false;
+        for (Bullet* b : out)
+            seen = seen || b == nail;
+        if (!seen) out.push_back(nail);
+    }
+    return out;
+}
+
+bool Enemy::IsFixedJoint() const {
+    const int enemyLayer = engine::Layers::NameToLayer("Enemy");
+    for (Bullet* nail : GetFixedNail(false)) {
+        for (const auto& h : nail->NailingColliders()) {
+            engine::Collider* c = h.Get();
+            if (!c || c->sceneObject().layer() != enemyLayer) continue;
+            engine::Puppet* other = engine::Puppet::FindPuppet(*c);
+            if (!other || other == puppet.Get()) continue;
+            const HumanSkeleton* sk = HumanSkeleton::Of(c->sceneObject());
+            if (sk && !sk->isDisconnect) return true;
+        }
+    }
+    return false;
 }

@@ -17,10 +17,14 @@ public:
     std::string ShootEffectTemplate = "Effects/Shoot";
     std::string NailedIronEffectTemplate = "Effects/NailedIron";
     std::string ShootDiamondEffectTemplate = "Effects/ShootDiamond";
-    std::vector<std::string> expression;
-    std::vector<std::string> shootArmorMats;
-    std::vector<std::string> ironMats;
-    std::string shootBossMat;
+    // Enemy faces by expression index: calm, hit (two), losing a limb (three), dead.
+    std::vector<std::string> expression = {"Materials/face_normal", "Materials/face_hurt",
+                                           "Materials/face_wince",  "Materials/face_pain",
+                                           "Materials/face_shock",  "Materials/face_cry",
+                                           "Materials/face_dead"};
+    std::vector<std::string> shootArmorMats = {"Materials/armor_flash"};
+    std::vector<std::string> ironMats = {"Materials/iron_plate"};
+    std::string shootBossMat = "Materials/boss_flash";
     std::vector<std::string> switchMats;
     // Created empty; content may fill it.
     std::map<std::string, std::string> enemys;

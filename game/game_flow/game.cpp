@@ -15,6 +15,7 @@
 #include "game/level/level.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"
+#include "game/ui/reward_counter.h"
 
 namespace {
 void Emit(CTEventType type, const EventArgs& args = {}) {
@@ -117,6 +118,8 @@ void Game::EnterLevel() {
         const std::string tester = data->ABTestValue();
         if (!tester.empty()) Cfg::ABTestDefault_value = tester;
     }
+    // Award hints count towards the win prize; the HUD will do this once it exists.
+    if (!GetComponent<InGameRewardCounter>()) sceneObject().AddComponent<InGameRewardCounter>();
     levelIndex_ = UserModel::Instance()->LevelId();
     GameLaunch* launch = GameLaunch::Instance();
     if (launch && launch->isAutoLoadLevel) {

@@ -8,6 +8,7 @@
 #include "engine/puppet/register_puppet.h"
 #include "engine/render/render_components.h"
 #include "engine/ui/ui_components.h"
+#include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_impact.h"
 #include "game/game_flow/effect_manager.h"
@@ -26,6 +27,8 @@
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/spinner.h"
+#include "game/ui/reward_counter.h"
+#include "game/ui/settle.h"
 
 void RegisterGameComponents() {
     // The engine's own types first: templates use them everywhere.
@@ -40,6 +43,11 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<EnemyPlatform>();
     ComponentRegistry::Register<LauchPoint>();
     ComponentRegistry::Register<Enemy>();
+    ComponentRegistry::Register<HumanSkeleton>();
+    ComponentRegistry::Register<HumanBody>();
+    ComponentRegistry::Register<ArmorCloth>();
+    ComponentRegistry::Register<IronCloth>();
+    ComponentRegistry::Register<BossCloth>();
     ComponentRegistry::Register<Player>();
     ComponentRegistry::Register<ActorAnimation>();
     ComponentRegistry::Register<AnimationEventListener>();
@@ -47,6 +55,8 @@ void RegisterGameComponents() {
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();
+    ComponentRegistry::Register<Settle>();
+    ComponentRegistry::Register<InGameRewardCounter>();
     ComponentRegistry::Register<Bullet>();
     ComponentRegistry::Register<EffectManager>();
     ComponentRegistry::Register<MaskCamera>();

@@ -38,20 +38,31 @@ TEST(CommandLine, GoodAndBadLines) {
     EXPECT_EQ(ok.options.seed, 7u);
     EXPECT_EQ(ok.options.dataDir, fs::path("/tmp/x"));
     EXPECT_EQ(ok.options.ab.at("ABCDtest"), 411111);
+    EXPECT_EQ(ok.options.levels, 0) << "one level unless asked";
 
-    const std::vector<std::vector<const char*>> bad = {{"--frames"},
-                                                       {"--frames", "-3"},
-                                                       {"--frames", "12x"},
-                                                       {"--seed", "abc"},
-                                                       {"--ab", "ABCDtest"},
-                                                       {"--ab", "=5"},
-                                                       {"--ab", "GunType=FishGun"},
-                                                       {"--bogus"},
-                                                       {"--data-dir", ""},
-                                                       {"--level", "0"},
-                                                       {"--level"}};
+    auto on = Parse({"--autoplay", "--levels", "10", "--seed", "1"});
+    ASSERT_TRUE(on.error.empty()) << on.error;
+    EXPECT_EQ(on.options.levels, 10);
+    EXPECT_EQ(on.options.level, 0);
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frames"},
+        {"--frames", "-3"},
+        {"--frames", "12x"},
+        {"--seed", "abc"},
+        {"--ab", "ABCDtest"},
+        {"--ab", "=5"},
+        {"--ab", "GunType=FishGun"},
+        {"--bogus"},
+        {"--data-dir", ""},
+        {"--level", "0"},
+        {"--level"},
+        {"--autoplay", "--levels", "0"},
+        {"--autoplay", "--levels"},
+        {"--levels", "3"},
+        {"--autoplay", "--levels", "3", "--level", "2"}};
     for (const auto& args : bad) {
-        EXPECT_FALSE(Parse(args).error.empty()) << args[0];
+        EXPECT_FALSE(Parse(args).error.empty()) << args[0] << " " << args.size();
     }
 }
 
@@ -72,7 +83,8 @@ TEST(Program, HeadlessRunReachesTheGameSceneAndReports) {
     TempDir dir;
     const auto line = RunHeadless(dir.path, 120);
     EXPECT_EQ(line["scene"], "GameScene");
-    EXPECT_EQ(line["state"], "None") << "the level is built, the player placed; waiting for the first touch";
+    EXPECT_EQ(line["state"], "None")
+        << "the level is built, the player placed; waiting for the first touch";
     EXPECT_EQ(line["level"], 1);
     EXPECT_EQ(line["gold"], 0);
     EXPECT_EQ(line["frames"], 120);

@@ -1,4 +1,5 @@
-// The bot plays the first level headless through the touch layer and wins it.
+// The bot plays headless through the touch layer: one level by the tester switch, on through
+// the save collecting each win's prize, and the same seed plays the same game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,30 +7,144 @@
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
+#include "engine/core/component_registry.h"
+#include "engine/platform/settings_store.h"
+#include "game/game_flow/game_components.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Sanitized builds run about ten times slower: they replay level 3 fewer times and play on
+// through fewer levels.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kDeterminismRuns = 2;
+constexpr int kLevelsOnThroughTheSave = 2;
+#else
+constexpr int kDeterminismRuns = 20;
+constexpr int kLevelsOnThroughTheSave = 4;
+#endif
+// A level takes the bot 3000 to 4000 frames; a bot that is stuck fails well before 20000.
+constexpr int64_t kLevelFrames = 8000;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "pinfall-bot-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string Describe(const AutoplayResult& r) {
+    return "level " + std::to_string(r.level) + " " + r.result + " frames " +
+           std::to_string(r.frames) + " shots " + std::to_string(r.shots) + " hits " +
+           std::to_string(r.hits) + " kills " + std::to_string(r.kills) + " gold " +
+           std::to_string(r.gold);
+}
+
 TEST(Autoplay, ClearsLevelOneWithSeedOne) {
-    std::string tmpl = (fs::temp_directory_path() / "pinfall-bot-XXXXXX").string();
-    const fs::path dir = mkdtemp(tmpl.data());
+    TempDir dir;
     Options o;
     o.headless = true;
     o.level = 1;
     o.seed = 1;
-    o.dataDir = dir;
-    o.frames = 12000;
+    o.dataDir = dir.path;
+    o.frames = kLevelFrames;
     AutoplayResult r;
     ASSERT_EQ(RunAutoplay(o, r), kExitOk);
     EXPECT_EQ(r.level, 1);
-    EXPECT_EQ(r.result, "win") << "frames " << r.frames << " shots " << r.shots << " hits "
-                               << r.hits << " kills " << r.kills;
+    EXPECT_EQ(r.result, "win") << Describe(r);
     EXPECT_GT(r.kills, 0);
     EXPECT_GE(r.shots, r.hits > 0 ? 1 : 0);
     EXPECT_GT(r.gold, 0) << "kills pay";
-    EXPECT_LT(r.frames, 12000);
-    fs::remove_all(dir);
+    EXPECT_LT(r.frames, kLevelFrames);
+    auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+    EXPECT_EQ(store->GetInt("levelId0", 0), 0) << "the tester switch leaves the save alone";
+}
+
+// Plays levels 1..k from a fresh save and checks the save afterwards: every level won, the
+// saved level index is k, and the gold holds at least every prize (300, or 1000 on every
+// fifth level, plus the award gold of that run).
+void PlayOnThroughTheSave(int k) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.levels = k;
+    o.seed = 1;
+    o.dataDir = dir.path;
+    o.frames = kLevelFrames;
+    std::vector<AutoplayResult> results;
+    std::vector<int> heard;
+    AutoplayHooks hooks;
+    hooks.onLevel = [&](const AutoplayResult& r) { heard.push_back(r.level); };
+    ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
+    ASSERT_EQ(static_cast<int>(results.size()), k)
+        << (results.empty() ? "no level" : Describe(results.back()));
+    int prizes = 0;
+    for (int i = 0; i < k; ++i) {
+        const AutoplayResult& r = results[static_cast<size_t>(i)];
+        EXPECT_EQ(r.level, i + 1);
+        EXPECT_EQ(r.result, "win") << Describe(r);
+        EXPECT_GT(r.kills, 0) << Describe(r);
+        prizes += ((i + 1) % 5 == 0 ? 1000 : 300) + r.gold;
+    }
+    EXPECT_EQ(heard.size(), results.size()) << "one report per level as it ends";
+    auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+    EXPECT_EQ(store->GetInt("levelId0", -1), k);
+    EXPECT_GE(store->GetInt("GOLD", 0), prizes);
+}
+
+TEST(Autoplay, PlaysOnThroughTheSaveCollectingEachPrize) {
+    // Levels 1 to 4: soldiers, and a weapon prize to decline on level 3.
+    PlayOnThroughTheSave(kLevelsOnThroughTheSave);
+}
+
+TEST(Autoplay, ClearsLevelsOneToTenThroughTheSave) {
+    RegisterGameComponents();
+    if (!engine::ComponentRegistry::IsRegistered("BossEnemy"))
+        GTEST_SKIP() << "levels 5 and 10 are boss levels, and the game has no boss yet";
+    PlayOnThroughTheSave(10);
+}
+
+TEST(Autoplay, PlayingOnStopsAtTheFirstLevelNotWon) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.levels = 3;
+    o.dataDir = dir.path;
+    o.frames = 200;  // far too short to win
+    std::vector<AutoplayResult> results;
+    ASSERT_EQ(RunAutoplay(o, results), kExitOk);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].result, "fail");
+    EXPECT_EQ(results[0].frames, 200);
+    auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+    EXPECT_EQ(store->GetInt("levelId0", 0), 0) << "no win, no step forward";
+}
+
+TEST(Autoplay, SameSeedPlaysTheSameLevelThree) {
+    std::string first;
+    for (int i = 0; i < kDeterminismRuns; ++i) {
+        TempDir dir;
+        Options o;
+        o.headless = true;
+        o.level = 3;
+        o.seed = 1;
+        o.dataDir = dir.path;
+        o.frames = kLevelFrames;
+        AutoplayResult r;
+        ASSERT_EQ(RunAutoplay(o, r), kExitOk);
+        const std::string line = Describe(r);
+        if (i == 0) {
+            first = line;
+            EXPECT_EQ(r.result, "win") << line;
+        } else {
+            ASSERT_EQ(line, first) << "run " << i + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -28,12 +28,8 @@ protected:
         SceneSingletonRegistry::ResetAll();
         scene.MakeCurrent();
         Bullet::SetImpactResolver(nullptr);
-        Bullet::Hooks() = {};
     }
-    void TearDown() override {
-        Bullet::SetImpactResolver(nullptr);
-        Bullet::Hooks() = {};
-    }
+    void TearDown() override { Bullet::SetImpactResolver(nullptr); }
 
     engine::SceneObject* Box(const char* name, const char* layer, const char* tag, Vec3 pos,
                              Vec3 size, bool body = false) {
@@ -99,10 +95,6 @@ TEST_F(NailFlightTest, CarryingNailIsJoinedToTheWall) {
         engine::SceneObject* bone =
             Box("Bip001 L Calf", "Enemy", "Untagged", {5, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
         Bullet* nail = Nail({0, 0, 30});
-        std::vector<engine::Collider*> pinned;
-        Bullet::Hooks().nailed = [&](Bullet&, engine::Collider& b, const Vec3&) {
-            pinned.push_back(&b);
-        };
         scene.Frame(0.02f);  // the nail starts carrying nothing
         nail->AddNailingCollider(bone->GetComponent<engine::Collider>());
         EXPECT_FALSE(bone->GetComponent<engine::Collider>()->enabled());
@@ -115,7 +107,6 @@ TEST_F(NailFlightTest, CarryingNailIsJoinedToTheWall) {
         EXPECT_EQ(nail->transform().parent(), nullptr);
         EXPECT_EQ(nail->sceneObject().layer(), engine::Layers::NameToLayer("NailedNail"));
         EXPECT_TRUE(bone->GetComponent<engine::Collider>()->enabled());
-        EXPECT_EQ(pinned, std::vector<engine::Collider*>{bone->GetComponent<engine::Collider>()});
         scene.Destroy(wall);
         scene.Destroy(bone);
         scene.Destroy(&nail->sceneObject());
@@ -192,20 +183,36 @@ TEST_F(NailFlightTest, DeflectedNailFallsOnGravityNail) {
     }
 }
 
+TEST_F(NailFlightTest, FastNailGlancingOffAStuckNailDoesNotPassTheWallBehindIt) {
+    GameLayers::ApplyCollisionMatrix(scene);  // the falling nail passes other stuck nails
+    // At 60 units/s a step is 1.2 units: some of these gaps leave the wall between two steps.
+    for (float gap : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f}) {
+        SCOPED_TRACE(gap);
+        engine::SceneObject* crate =
+            Box("stuck nail", "NailedNail", "Untagged", {0, 0, 3}, {1, 1, 0.1f});
+        engine::SceneObject* wall =
+            Box("thin wall", "Obstacle", "Obstacle", {0, 0, 3 + gap}, {4, 4, 0.1f});
+        Bullet* nail = Nail({0, 0, 60});
+        Run(0.5f);
+        ASSERT_FALSE(nail->isMoving);
+        EXPECT_LT(nail->transform().position().z, 3 + gap) << "the bounced nail went through";
+        for (engine::SceneObject* o : {crate, wall, &nail->sceneObject()})
+            scene.Destroy(o);
+        scene.Frame(0.02f);
+    }
+}
+
 TEST_F(NailFlightTest, NailCarryingOneBoneToTheFloorStaysInTheBone) {
     Box("floor", "Ground", "Untagged", {0, -0.5f, 0}, {20, 1, 20});
     engine::SceneObject* bone =
         Box("Bip001 L Calf", "Enemy", "Untagged", {5, 3, 0}, {0.2f, 0.2f, 0.2f}, true);
     Bullet* nail = Nail(Vec3{0, -1, 1}.Normalized() * 20, {0, 2, 0});
-    int stood = 0;
-    Bullet::Hooks().stopped = [&](Bullet&) { ++stood; };
     scene.Frame(0.02f);
     nail->AddNailingCollider(bone->GetComponent<engine::Collider>());
     Run(0.5f);
     ASSERT_FALSE(nail->isMoving);
     EXPECT_EQ(nail->transform().parent(), &bone->transform());
     EXPECT_EQ(nail->sceneObject().layer(), engine::Layers::NameToLayer("NoCollison"));
-    EXPECT_EQ(stood, 1);
 }
 
 TEST_F(NailFlightTest, NailWithNothingOnItBouncesOffTheFloor) {
@@ -222,14 +229,11 @@ TEST_F(NailFlightTest, SlowedNailWithOneBoneLetsGoAndStaysInIt) {
     engine::SceneObject* bone =
         Box("Bip001 L Calf", "Enemy", "Untagged", {5, 0, 0}, {0.2f, 0.2f, 0.2f}, true);
     Bullet* nail = Nail({0, 0, 2});
-    int stopped = 0;
-    Bullet::Hooks().stopped = [&](Bullet&) { ++stopped; };
     scene.Frame(0.02f);
     nail->AddNailingCollider(bone->GetComponent<engine::Collider>());
     nail->_gravity = {0, 0, -20};  // braking, as while carrying a bone
     Run(0.2f);
     ASSERT_FALSE(nail->isMoving);
-    EXPECT_EQ(stopped, 1);
     EXPECT_EQ(nail->transform().parent(), &bone->transform());
     EXPECT_EQ(nail->sceneObject().layer(), engine::Layers::NameToLayer("NoCollison"));
     EXPECT_TRUE(bone->GetComponent<engine::Collider>()->enabled());

@@ -81,7 +81,23 @@ MATERIALS = {
 
 UNLIT = {"window_lit", "scene_lava"}
 
-FACES = {"face_normal": "262A33", "face_hurt": "B8262B", "face_dead": "6E6E6E"}
+# Enemy faces, in the order of the effect service's "expression" list: each is a drawn
+# texture on a transparent quad (alpha-tested) over the head.
+FACES = ["face_normal", "face_hurt", "face_wince", "face_pain", "face_shock", "face_cry",
+         "face_dead"]
+
+# Armour reads as separate steel plates; iron is darker, riveted plating; hit flashes are
+# bright and unlit so a hit reads even in shadow.
+ARMOR = {
+    "armor_plate": {"shader": "Standard", "color": hexc("F2F5F8"), "texture": "Textures/armor_plate",
+                    "colors": {"_EmissionColor": hexc("10141A")}},
+    "armor_flash": {"shader": "Unlit", "color": hexc("FFF6D8")},
+    "iron_plate": {"shader": "Standard", "color": hexc("DDE2E8"), "texture": "Textures/iron_plate",
+                   "colors": {"_EmissionColor": hexc("0A0D12")}},
+    "boss_flash": {"shader": "Unlit", "color": hexc("FFE2DC")},
+    "enemy_cut": {"shader": "Standard", "color": hexc("C0263A"),
+                  "colors": {"_EmissionColor": hexc("3A0610")}},
+}
 
 SKIES = {
     "sky_day": ("5AA9E6", "CDE9F6", "EAF2E0", 0.9),
@@ -89,13 +105,171 @@ SKIES = {
     "sky_sunset": ("4B4E8C", "F7A46B", "F0A070", 0.8),
 }
 
+# --------------------------------------------------------------------------------------
+# Small drawn textures (faces, armour and iron plates), written as PNG with the standard
+# library only.
+
+def write_png(rel, w, h, pixels):
+    """pixels: rows of (r, g, b, a) bytes, top row first."""
+    import struct
+    import zlib
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+class Canvas:
+    """A square canvas in unit coordinates (0..1, y up), drawn with soft-edged shapes."""
+
+    def __init__(self, size, fill=(0, 0, 0, 0)):
+        self.n = size
+        self.px = [[list(fill) for _ in range(size)] for _ in range(size)]
+
+    def _blend(self, x, y, col, cover):
+        if cover <= 0:
+            return
+        p = self.px[self.n - 1 - y][x]
+        a = min(1.0, cover) * col[3] / 255.0
+        for i in range(3):
+            p[i] = round(p[i] * (1 - a) + col[i] * a)
+        p[3] = max(p[3], round(255 * a))
+
+    def shape(self, dist, col, width=0.0):
+        """dist(u, v) < 0 inside; width > 0 draws only a band of that width on the edge."""
+        edge = 1.5 / self.n
+        for y in range(self.n):
+            for x in range(self.n):
+                u, v = (x + 0.5) / self.n, (y + 0.5) / self.n
+                d = dist(u, v)
+                if width > 0:
+                    d = abs(d) - width / 2
+                self._blend(x, y, col, 0.5 - d / edge)
+
+    def disc(self, cx, cy, r, col, width=0.0):
+        self.shape(lambda u, v: math.hypot(u - cx, v - cy) - r, col, width)
+
+    def line(self, x0, y0, x1, y1, thick, col):
+        def d(u, v):
+            dx, dy = x1 - x0, y1 - y0
+            t = max(0.0, min(1.0, ((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy)))
+            return math.hypot(u - (x0 + t * dx), v - (y0 + t * dy)) - thick / 2
+        self.shape(d, col)
+
+    def arc(self, cx, cy, r, a0, a1, thick, col):
+        def d(u, v):
+            ang = math.atan2(v - cy, u - cx)
+            if a0 <= ang <= a1:
+                return abs(math.hypot(u - cx, v - cy) - r) - thick / 2
+            ends = [(cx + r * math.cos(a), cy + r * math.sin(a)) for a in (a0, a1)]
+            return min(math.hypot(u - ex, v - ey) for ex, ey in ends) - thick / 2
+        self.shape(d, col)
+
+    def rect(self, x0, y0, x1, y1, col, radius=0.0, width=0.0):
+        def d(u, v):
+            qx = abs(u - (x0 + x1) / 2) - ((x1 - x0) / 2 - radius)
+            qy = abs(v - (y0 + y1) / 2) - ((y1 - y0) / 2 - radius)
+            return (math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0)) - radius
+        self.shape(d, col, width)
+
+    def save(self, rel):
+        write_png(rel, self.n, self.n, [[tuple(p) for p in row] for row in self.px])
+
+
+INK = (38, 42, 51, 255)
+WHITE = (255, 255, 255, 255)
+MOUTH = (120, 30, 40, 255)
+TEAR = (110, 190, 240, 255)
+
+
+def draw_face(name):
+    c = Canvas(64)
+    ex, ey = 0.30, 0.58  # eye offset from the centre and height
+    if name == "face_normal":
+        for s in (-1, 1):
+            c.disc(0.5 + s * ex * 0.6, ey, 0.085, WHITE)
+            c.disc(0.5 + s * ex * 0.6, ey, 0.05, INK)
+        c.line(0.38, 0.27, 0.62, 0.27, 0.045, INK)
+    elif name == "face_hurt":
+        for s in (-1, 1):
+            c.line(0.5 + s * 0.10, ey + 0.05, 0.5 + s * 0.26, ey - 0.01, 0.05, INK)
+        c.disc(0.5, 0.26, 0.075, MOUTH)
+    elif name == "face_wince":
+        c.disc(0.5 - ex * 0.6, ey, 0.08, WHITE)
+        c.disc(0.5 - ex * 0.6, ey, 0.045, INK)
+        c.line(0.58, ey, 0.74, ey, 0.05, INK)
+        c.line(0.34, 0.25, 0.44, 0.30, 0.045, INK)
+        c.line(0.44, 0.30, 0.56, 0.25, 0.045, INK)
+        c.line(0.56, 0.25, 0.66, 0.30, 0.045, INK)
+    elif name == "face_pain":
+        for s in (-1, 1):
+            x = 0.5 + s * ex * 0.6
+            c.line(x - s * 0.08, ey + 0.07, x + s * 0.06, ey, 0.05, INK)
+            c.line(x + s * 0.06, ey, x - s * 0.08, ey - 0.07, 0.05, INK)
+        c.rect(0.36, 0.16, 0.64, 0.34, MOUTH, radius=0.07)
+    elif name == "face_shock":
+        for s in (-1, 1):
+            c.disc(0.5 + s * ex * 0.6, ey, 0.11, WHITE)
+            c.disc(0.5 + s * ex * 0.6, ey, 0.035, INK)
+        c.disc(0.5, 0.24, 0.09, MOUTH)
+    elif name == "face_cry":
+        for s in (-1, 1):
+            x = 0.5 + s * ex * 0.6
+            c.arc(x, ey + 0.03, 0.07, math.pi * 1.1 - math.pi, -0.1 * math.pi, 0.045, INK)
+            c.rect(x - 0.025, 0.28, x + 0.025, ey - 0.05, TEAR, radius=0.02)
+        c.arc(0.5, 0.16, 0.12, 0.2 * math.pi, 0.8 * math.pi, 0.05, INK)
+    elif name == "face_dead":
+        for s in (-1, 1):
+            x = 0.5 + s * ex * 0.6
+            c.line(x - 0.07, ey - 0.07, x + 0.07, ey + 0.07, 0.05, INK)
+            c.line(x - 0.07, ey + 0.07, x + 0.07, ey - 0.07, 0.05, INK)
+        c.line(0.38, 0.27, 0.62, 0.27, 0.045, INK)
+    c.save(f"Textures/{name}.png")
+
+
+def draw_plate(name, base, rim, rivets):
+    """A square plate: a brushed base, a light bevel rim, a dark seam and optional rivets."""
+    c = Canvas(64, fill=base + (255,))
+    for i in range(0, 64, 4):  # brushing: faint horizontal bands
+        shade = 5 if (i // 4) % 2 else -4
+        col = tuple(max(0, min(255, b + shade)) for b in base) + (120,)
+        c.rect(0.0, i / 64, 1.0, (i + 2) / 64, col)
+    c.rect(0.04, 0.04, 0.96, 0.96, rim + (255,), radius=0.05, width=0.05)
+    c.rect(0.0, 0.0, 1.0, 1.0, (40, 44, 52, 255), width=0.04)
+    if rivets:
+        for x in (0.14, 0.86):
+            for y in (0.14, 0.86):
+                c.disc(x, y, 0.05, (60, 64, 72, 255))
+                c.disc(x - 0.012, y + 0.012, 0.025, (225, 230, 236, 255))
+    c.save(f"Textures/{name}.png")
+
+
+def make_textures():
+    for name in FACES:
+        draw_face(name)
+    draw_plate("armor_plate", (150, 160, 172), (214, 222, 230), False)
+    draw_plate("iron_plate", (96, 104, 116), (150, 158, 170), True)
+
+
 
 def make_materials():
     for name, col in MATERIALS.items():
         write(f"Materials/{name}.json",
               {"shader": "Unlit" if name in UNLIT else "Standard", "color": hexc(col)})
-    for name, col in FACES.items():
-        write(f"Materials/{name}.json", {"shader": "Unlit", "color": hexc(col)})
+    for name in FACES:
+        write(f"Materials/{name}.json", {
+            "shader": "Unlit", "color": [1, 1, 1, 1], "texture": f"Textures/{name}",
+            "keywords": ["_ALPHATEST_ON"], "floats": {"_Cutoff": 0.5}})
+    for name, doc in ARMOR.items():
+        write(f"Materials/{name}.json", doc)
+    make_textures()
     for name, (top, horizon, bottom, exp) in SKIES.items():
         write(f"Materials/{name}.json", {
             "shader": "Unlit",
@@ -632,22 +806,67 @@ ENEMIES = {
 
 
 def face_mesh(r):
-    """Two eyes and a mouth as flat quads just in front of a head of radius r (facing +Z)."""
-    verts, tris = [], []
+    """A patch of the head's front (facing +Z), just proud of the sphere of radius r, that
+    carries the face texture; the face materials swap the drawn expression."""
+    n = 4
+    half = 0.62  # of the radius, each way
+    verts, uvs, tris = [], [], []
+    for j in range(n + 1):
+        for i in range(n + 1):
+            u, v = i / n, j / n
+            x, y = (u * 2 - 1) * half * r, (v * 2 - 1) * half * r
+            z = math.sqrt(max(r * r * 1.03 * 1.03 - x * x - y * y, 0.0))
+            verts.append([round(x, 4), round(y, 4), round(z, 4)])
+            uvs.append([round(u, 4), round(v, 4)])
+    for j in range(n):
+        for i in range(n):
+            a = j * (n + 1) + i
+            b, c, d = a + 1, a + n + 1, a + n + 2
+            # Clockwise seen from the front (+Z looking back along -Z).
+            tris.extend([a, d, c, a, b, d])
+    return {"mesh": "", "vertices": verts, "uv": uvs, "triangles": tris,
+            "materials": ["Materials/face_normal"]}
 
-    def quad(cx, cy, w, h):
-        z = r * 0.98
-        base = len(verts)
-        verts.extend([[cx - w, cy - h, z], [cx - w, cy + h, z], [cx + w, cy + h, z],
-                      [cx + w, cy - h, z]])
-        # Clockwise seen from the front (+Z looking back along -Z).
-        tris.extend([base, base + 2, base + 1, base, base + 3, base + 2])
 
-    for side in (-1, 1):
-        quad(side * 0.33 * r, 0.12 * r, 0.09 * r, 0.16 * r)
-    quad(0, -0.32 * r, 0.22 * r, 0.05 * r)
-    return {"mesh": "", "vertices": [[round(v, 4) for v in p] for p in verts],
-            "triangles": tris, "materials": ["Materials/face_normal"]}
+# BodyType of each bone's meshes for the iron look: Arm 0, Leg 1, Head 2, Pelvis 3 (hands
+# and the neck are never iron).
+IRON_PARTS = {
+    "Bip001 Pelvis": 3, "Bip001 Spine": 3, "Bip001 Spine1": 3, "Bip001 Head": 2,
+    "Bip001 L UpperArm": 0, "Bip001 L Forearm": 0, "Bip001 R UpperArm": 0,
+    "Bip001 R Forearm": 0, "Bip001 L Thigh": 1, "Bip001 L Calf": 1, "Bip001 R Thigh": 1,
+    "Bip001 R Calf": 1,
+}
+
+
+def armour_pieces(t, bones, m):
+    """Steel plates over the body, each an ArmorCloth under the bone it covers: helmet with
+    brim, chest, belly and hip plates, shoulder and forearm guards, shin guards. The enemy
+    shows only the parts its level gives it armour on."""
+    d, w, dep = m["d"], m["tw"], m["td"]
+    r = m["head"] / 2
+
+    def piece(name, bone, body_type, mesh, pos, scale, rot=None):
+        t.node(name, bones[bone], pos=pos, rot=rot, scale=scale, layer="Enemy",
+               components=[renderer(mesh, "armor_plate"),
+                           {"type": "ArmorCloth", "fields": {"bodyType": body_type}}])
+
+    head = "Bip001 Head"
+    piece("ArmorHelmet", head, 2, "Sphere", [0, r * 1.42, -0.04 * r], [2.16 * r, 1.4 * r, 2.2 * r])
+    piece("ArmorHelmetBrim", head, 2, "Cylinder", [0, r * 1.34, 0.02 * r],
+          [2.36 * r, 0.05 * r, 2.4 * r])
+    piece("ArmorChest", "Bip001 Spine1", 3, "Box", [0, 0.52 * m["chest"], 0],
+          [w * 0.86, m["chest"] * 0.82, dep * 1.2])
+    piece("ArmorBelly", "Bip001 Spine", 3, "Box", [0, 0.5 * m["spine"], 0],
+          [w * 0.8, m["spine"] * 0.8, dep * 1.14])
+    piece("ArmorHips", "Bip001 Pelvis", 3, "Box", [0, 0.3 * m["pelvis"], 0],
+          [w * 1.02, m["pelvis"] * 0.55, dep * 1.08])
+    for s, sign in (("L", -1), ("R", 1)):
+        piece(f"ArmorShoulder{s}", f"Bip001 {s} UpperArm", 0, "Sphere",
+              [sign * 0.12 * d, -0.05 * m["upper"], 0], [1.75 * d, 1.1 * d, 1.6 * d])
+        piece(f"ArmorBracer{s}", f"Bip001 {s} Forearm", 0, "Cylinder",
+              [0, -0.55 * m["fore"], 0], [1.22 * d, 0.3 * m["fore"], 1.22 * d])
+        piece(f"ArmorShin{s}", f"Bip001 {s} Calf", 1, "Box",
+              [0, -0.5 * m["calf"], 0.18 * d], [1.12 * d, 0.8 * m["calf"], 0.9 * d])
 
 
 def make_enemy(kind, height, props, body, pants):
@@ -659,7 +878,9 @@ def make_enemy(kind, height, props, body, pants):
     # enemy work beside it.
     char = t.node("Character", root, layer="Enemy", components=[
         {"type": "Enemy", "fields": {}},
-        {"type": "Animator", "fields": {"controller": "Anim/Soldier"}}])
+        {"type": "Animator", "fields": {"controller": "Anim/Soldier"}},
+        {"type": "AudioSource", "fields": {"clip": "Audios/hitBody", "volume": 0.8,
+                                           "playOnAwake": False}}])
     d = m["d"]
     bones = {}
     local = {
@@ -715,13 +936,22 @@ def make_enemy(kind, height, props, body, pants):
         bones[name] = t.node(name, under, pos=pos, layer="Enemy", components=comps)
         for k, (s, size, off, slot) in enumerate(parts[name]):
             scale = [size[0], size[1] / 2, size[2]] if s == "Capsule" else size
+            mesh = [renderer(s, slots[slot])]
+            # Body meshes of a part that can be iron-plated take the iron look (shoes stay).
+            if name in IRON_PARTS and slot != "shoes":
+                mesh.append({"type": "IronCloth", "fields": {"bodyType": IRON_PARTS[name]}})
             t.node(f"{name.split(' ', 1)[1].replace(' ', '')}Mesh{k or ''}", bones[name],
-                   pos=off, scale=scale, layer="Enemy",
-                   components=[renderer(s, slots[slot])])
+                   pos=off, scale=scale, layer="Enemy", components=mesh)
     head_r = m["head"] / 2
     t.node("expression", bones["Bip001 Head"], pos=[0, head_r, 0], layer="Enemy",
            components=[{"type": "MeshRenderer", "fields": face_mesh(head_r)}])
     t.node("Heart", bones["Bip001 Spine1"], pos=[0, 0.45 * m["chest"], 0.3 * dep])
+    # The cut face left on the neck when the head is blown off; hidden inside the head until
+    # then, it keeps its red when the rest of the body greys out.
+    t.node("Box03", bones["Bip001 Neck"], pos=[0, m["neck"] + 0.42 * d, 0],
+           scale=[0.84 * d, 0.04 * d, 0.84 * d], layer="Enemy",
+           components=[renderer("Cylinder", "enemy_cut")])
+    armour_pieces(t, bones, m)
     # The ragdoll double: its bones (on layer "Enemy") are what nails hit.
     t.node("Puppet", root, layer="Enemy", components=[
         {"type": "Puppet", "fields": {"target": {"node": char}, "layer": "Enemy"}},

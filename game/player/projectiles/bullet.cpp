@@ -12,6 +12,8 @@
 #include "game/data/common.h"
 #include "game/data/data_manager.h"
 #include "game/game_flow/game.h"
+#include "game/player/player.h"
+#include "game/player/projectiles/prop_reactions.h"
 
 using engine::Collider;
 using engine::Rigidbody;
@@ -20,8 +22,12 @@ using engine::Vec3;
 
 namespace {
 
+void OwnResolution(Bullet& nail, const engine::RaycastHit& hit) {
+    nail.ResolveImpact(hit.collider.Get(), hit.point);
+}
+
 Bullet::ImpactResolver& Resolver() {
-    static Bullet::ImpactResolver resolver = &Bullet::DefaultResolveImpact;
+    static Bullet::ImpactResolver resolver = &OwnResolution;
     return resolver;
 }
 
@@ -45,16 +51,11 @@ int MaskOf(const std::vector<std::string>& names, const std::string& owner, cons
 }  // namespace
 
 void Bullet::SetImpactResolver(ImpactResolver resolver) {
-    Resolver() = resolver ? std::move(resolver) : ImpactResolver(&Bullet::DefaultResolveImpact);
+    Resolver() = resolver ? std::move(resolver) : ImpactResolver(&OwnResolution);
 }
 
 const Bullet::ImpactResolver& Bullet::GetImpactResolver() {
     return Resolver();
-}
-
-Bullet::EnemyHooks& Bullet::Hooks() {
-    static EnemyHooks hooks;
-    return hooks;
 }
 
 void Bullet::Reflect(engine::FieldVisitor& v) {
@@ -210,63 +211,16 @@ void Bullet::updateShowDeep() {
         showDeep = (back.point - transform().position()).Magnitude();
 }
 
-void Bullet::NailEnemy(const Vec3& hitPoint) {
-    if (!Hooks().nailed) return;
-    for (const auto& c : std::vector(nailingColliders)) {
-        if (Collider* bone = c.Get()) Hooks().nailed(*this, *bone, hitPoint);
-    }
-}
-
-void Bullet::StopMove() {
-    if (nailingColliders.size() >= 2) {
-        // One nail through two enemies: it drops away and leaves them hanging on each other.
-        Deflect();
-        if (Rigidbody* rb = _rigidbody.Get())
-            rb->AddForce(bulletVelocity, engine::ForceMode::VelocityChange);
-    } else if (nailingColliders.size() == 1) {
-        Collider* bone = nailingColliders.front().Get();
-        if (!bone) return;
-        NailingIntoWithRemoveRig(&bone->sceneObject(), false, "NoCollison");
-        if (auto* joint = bone->sceneObject().GetComponent<engine::FixedJoint>())
-            scene().Destroy(joint);
-        if (Rigidbody* body = bone->attachedRigidbody())
-            body->SetConstraints(engine::kConstraintsNone);
-    } else {
-        return;
-    }
-    if (Hooks().stopped) Hooks().stopped(*this);
-}
-
-void Bullet::StopMoveOnEnemy(Collider* collider) {
-    if (collider && Hooks().stopOthers) Hooks().stopOthers(*collider);
-}
-
-void Bullet::UnfixedWithColliders() {
-    for (const auto& c : nailingColliders) {
-        Collider* bone = c.Get();
-        if (!bone) continue;
-        if (auto* joint = bone->sceneObject().GetComponent<engine::FixedJoint>())
-            scene().Destroy(joint);
-        Rigidbody* body = bone->attachedRigidbody();
-        if (!body) body = _rigidbody.Get();
-        if (body) body->SetConstraints(engine::kConstraintsNone);
-    }
-}
-
-void Bullet::UnfixedAndNailingIntoWithRemoveRig() {
-    UnfixedWithColliders();
-    if (nailingColliders.size() > 1) {
-        Collider* first = nailingColliders[0].Get();
-        if (first && nailingColliders[1].Get())
-            NailingIntoWithRemoveRig(&first->sceneObject(), false, "NailedNail");
-    }
-    if (Hooks().released) Hooks().released(*this);
-}
-
 float Bullet::GetBulletHurt() const {
     if (organBulletHurt != -1) return float(organBulletHurt);
     DataManager* data = DataManager::Instance();
-    const auto* row = data ? data->GetWeaponInfo(data->UseWeaponID()) : nullptr;
+    if (!data) return 1.0f;
+    // The weapon in the player's hand at the moment of the hit counts.
+    int weapon = data->UseWeaponID();
+    if (Game* game = Game::Existing())
+        if (Player* player = game->player.Get(); player && player->currUseWeaponId != 0)
+            weapon = player->currUseWeaponId;
+    const auto* row = data->GetWeaponInfo(weapon);
     return row ? row->hurt : 1.0f;
 }
 
@@ -282,6 +236,8 @@ void Bullet::Deflect() {
     if (Rigidbody* rb = _rigidbody.Get()) {
         rb->SetIsKinematic(false);
         rb->SetUseGravity(true);
+        // A glancing nail keeps most of its speed: without sweeps it would pass thin walls.
+        rb->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
     }
     if (Collider* c = _collider.Get()) c->SetIsTrigger(false);
     SetMovingFlag(false);
@@ -294,7 +250,7 @@ void Bullet::Bounce() {
 }
 
 void Bullet::OnTriggerEnter(Collider& other) {
-    // Missiles explode on a nail passing through them; the missile side listens for this.
+    // Missiles explode on a nail passing through them.
     if (other.sceneObject().CompareTag("Missile"))
-        other.sceneObject().SendMessageUpwards("Explosion");
+        PropReactions::React("Missile", other.sceneObject(), "Explosion");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A nail in flight. It does not fly by physics: each fixed step it casts a ray from its tip
-// over the distance it will travel and, on a hit, places its tip on the surface and hands the
-// hit to the impact resolver. It can carry enemy bones, stick by a fixed joint or by
+// over the distance it will travel and, on a hit, places its tip on the surface and resolves
+// what the hit means (ResolveImpact). It can carry enemy bones, stick by a fixed joint or by
 // parenting, or drop away under physics on layer "GravityNail".
 #include <functional>
 #include <string>
@@ -14,32 +14,17 @@
 #include "engine/physics/rigidbody.h"
 #include "game/game_flow/base_behaviour.h"
 
+class Enemy;
+
 class Bullet : public BaseBehaviour {
     ENGINE_COMPONENT(Bullet)
 public:
-    // Decides what a hit of the flight ray means. Called on every hit with the nail already
-    // placed with its tip on the surface; hit.collider is alive at the call.
+    // Watches or replaces what a hit of the flight ray means. Called on every hit with the
+    // nail already placed with its tip on the surface; hit.collider is alive at the call. The
+    // default runs the nail's own ResolveImpact; an empty function restores it.
     using ImpactResolver = std::function<void(Bullet&, const engine::RaycastHit&)>;
-    // The resolver every nail uses; an empty function restores the default one.
     static void SetImpactResolver(ImpactResolver resolver);
     static const ImpactResolver& GetImpactResolver();
-    // Walls tagged "Obstacle" hold the nail (by joint when it carries bones), other
-    // "Obstacle" objects stop it dead, the floor releases a carried bone or bounces the nail,
-    // a stuck nail deflects it with a spark, props bounce it.
-    static void DefaultResolveImpact(Bullet& nail, const engine::RaycastHit& hit);
-
-    // What the enemy side does with the bones a nail carries; each hook may be empty.
-    struct EnemyHooks {
-        // A carried bone was pinned to a wall at hitPoint (NailEnemy).
-        std::function<void(Bullet&, engine::Collider& bone, const engine::Vec3& hitPoint)> nailed;
-        // After StopMove's own part: one bone (the nail stays in it) or two (the nail drops).
-        std::function<void(Bullet&)> stopped;
-        // Stop the other nails that hold the enemy of this bone (StopMoveOnEnemy).
-        std::function<void(engine::Collider& bone)> stopOthers;
-        // After a dying enemy released the nail (UnfixedAndNailingIntoWithRemoveRig).
-        std::function<void(Bullet&)> released;
-    };
-    static EnemyHooks& Hooks();
 
     // Data (defaults of a fresh nail; the templates carry the rest).
     engine::Vec3 bulletVelocity;
@@ -95,6 +80,14 @@ public:
     float GetBulletHurt() const;
     void removeSelf();
 
+    // What a hit means, by the collider's layer, tag and bone name: walls hold the nail and
+    // pin what it carries, the floor releases a carried bone, props go off, stuck nails,
+    // armour and iron deflect it, enemy bones are hurt and carried (nail_impact.cpp,
+    // nail_enemy_hit.cpp).
+    void ResolveImpact(engine::Collider* collider, const engine::Vec3& hitPoint);
+    // A hit on a boss's bone: hurt, hit-stop, cut limbs; the nail all but stops in the boss.
+    void ShootBoss(engine::Collider* collider, const engine::Vec3& hitPoint);
+
     // Moves the nail onto "GravityNail" as a free physics body (a deflected nail).
     void Deflect();
     // Deflect, then give the nail its velocity as an instant velocity change.
@@ -103,6 +96,15 @@ public:
     bool prepared() const { return prepared_; }
 
 private:
+    void HitWall(engine::SceneObject& wall, const engine::Vec3& hitPoint);
+    void HitGround();
+    void HitProp(engine::Collider& collider, const engine::Vec3& hitPoint);
+    void HitEnemy(engine::Collider& collider, const engine::Vec3& hitPoint);
+    void HitOrdinaryEnemy(Enemy& e, engine::Collider* collider, const engine::Vec3& hitPoint);
+    // Deflect, a spark where the nail glanced off, and removal.
+    void GlanceOff();
+    // After `delay` seconds the nail starts braking along its velocity of that moment.
+    void BrakeLater(float delay);
     void Prepare();
     int collisionMask_ = 0;
     int predictMask_ = 0;

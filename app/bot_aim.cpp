@@ -1,0 +1,78 @@
+#include "app/bot_aim.h"
+
+#include "engine/anim/humanoid_rig.h"
+#include "engine/core/layers.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_queries.h"
+#include "engine/puppet/puppet.h"
+#include "game/enemies/enemy.h"
+
+namespace BotAim {
+namespace {
+
+constexpr float kEdge = 0.08f;  // metres beside a bone's middle
+
+// What nails stop at: bones, walls, floors and props.
+int SolidMask() {
+    int mask = 0;
+    for (const char* name : {"Enemy", "Obstacle", "Ground", "Prop"}) {
+        const int layer = engine::Layers::NameToLayer(name);
+        if (layer >= 0) mask |= 1 << layer;
+    }
+    return mask;
+}
+
+bool Visible(engine::Scene& scene, const engine::Puppet& puppet, const engine::Vec3& eye,
+             const engine::Vec3& at) {
+    engine::RaycastHit hit;
+    const engine::Vec3 dir = at - eye;
+    if (!engine::Physics::Raycast(scene, eye, dir, hit, dir.Magnitude() + 0.5f, SolidMask()))
+        return false;
+    const engine::Collider* c = hit.collider.Get();
+    return c && engine::Puppet::FindPuppet(*c) == &puppet;
+}
+
+}  // namespace
+
+Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
+             const engine::Vec3& muzzle, const engine::Vec3& right) {
+    using B = engine::HumanoidBone;
+    static constexpr B kOrder[] = {B::Head,     B::Pelvis,   B::Spine1, B::Spine,     B::LThigh,
+                                   B::RThigh,   B::LCalf,    B::RCalf,  B::LUpperArm, B::RUpperArm,
+                                   B::LForearm, B::RForearm, B::LHand,  B::RHand};
+    engine::Puppet* puppet = enemy.puppet.Get();
+    if (!puppet) return {};
+    // Ranks: 0 visible and bare, 1 visible and armoured, 2 hidden and bare, 3 hidden armoured.
+    Aim best;
+    int bestRank = 4;
+    for (B bone : kOrder) {
+        const int m = puppet->MuscleIndex(bone);
+        if (m < 0 || !puppet->muscle(m).connected) continue;
+        engine::SceneObject* object = puppet->BoneObject(bone);
+        if (!object || enemy.IsHaveIron(*object)) continue;
+        // The bone's middle, else a little to either side of it as the eye sees it (a
+        // bone half behind a pillar shows one edge).
+        const engine::Collider* shape = object->GetComponent<engine::Collider>();
+        const engine::Vec3 middle = shape ? shape->bounds().center : object->transform().position();
+        engine::Vec3 at = middle;
+        bool visible = false;
+        for (float side : {0.0f, -kEdge, kEdge}) {
+            at = middle + right * side;
+            if (Visible(scene, *puppet, eye, at) && Visible(scene, *puppet, muzzle, at)) {
+                visible = true;
+                break;
+            }
+        }
+        if (!visible) at = middle;
+        const int rank = (visible ? 0 : 2) + (enemy.IsHaveArmor(*object) ? 1 : 0);
+        if (rank < bestRank) {
+            bestRank = rank;
+            best = {&object->transform(), visible, at};
+            if (rank == 0) break;
+        }
+    }
+    return best;
+}
+
+}  // namespace BotAim

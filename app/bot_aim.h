@@ -1,0 +1,27 @@
+#pragma once
+// Where the autoplay bot aims on an enemy: at a bone nails can hurt and the eye can see.
+// Iron plating deflects nails, so a plated bone is never picked; armour only has to be
+// knocked off first, so a bare bone wins over an armoured one; a bone hidden behind a wall or
+// a pillar only catches nails in the wall. Bones are tried head first (a bare head is the
+// quickest kill), then pelvis and spine, then legs, then arms and hands.
+#include "engine/core/math.h"
+
+namespace engine {
+class Scene;
+class Transform;
+}  // namespace engine
+class Enemy;
+
+namespace BotAim {
+struct Aim {
+    engine::Transform* bone = nullptr;  // null when every bone left is iron or gone
+    bool visible = false;               // nothing stands between the eye and the bone
+    engine::Vec3 point;                 // where on the bone to aim
+};
+// The best bone: visible before hidden, then bare before armoured, then by the order above.
+// A bone is visible when the rays from both the eye (the camera, whose rays aim the gun) and
+// the muzzle (where nails start) reach it first, at its middle or at an edge (`right` is the
+// eye's right, one unit long).
+Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
+             const engine::Vec3& muzzle, const engine::Vec3& right);
+}  // namespace BotAim

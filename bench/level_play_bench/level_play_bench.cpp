@@ -1,0 +1,79 @@
+// The bot plays a whole level headless, from start-up to the end of the run. Counters:
+// simulated seconds per wall-clock second (goal: at least 8 on one core), peak resident
+// memory of the process in MB (goal: under 300), and the slowest frame in ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/autoplay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// VmHWM of /proc/self/status: the peak resident set, in MB (0 when unreadable).
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+    return 0;
+}
+
+void BM_BotPlaysLevel(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    std::string tmpl = (fs::temp_directory_path() / "pinfall-bench-XXXXXX").string();
+    const fs::path dir = mkdtemp(tmpl.data());
+    int64_t frames = 0;
+    double wall = 0, worstMs = 0;
+    bool won = true;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.level = level;
+        o.seed = 1;
+        o.dataDir = dir;
+        AutoplayHooks hooks;
+        Clock::time_point last = Clock::now();
+        hooks.afterFrame = [&](engine::Scene&, int64_t frame) {
+            const Clock::time_point now = Clock::now();
+            // Frame 1 carries the start-up (tables, first scene); it is not play.
+            if (frame > 1)
+                worstMs = std::max(worstMs,
+                                   std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        };
+        std::vector<AutoplayResult> results;
+        const Clock::time_point start = Clock::now();
+        RunAutoplay(o, results, hooks);
+        wall += std::chrono::duration<double>(Clock::now() - start).count();
+        for (const AutoplayResult& r : results) {
+            frames += r.frames;
+            won = won && r.result == "win";
+        }
+    }
+    fs::remove_all(dir);
+    state.counters["sim_s_per_wall_s"] = wall > 0 ? static_cast<double>(frames) / 60.0 / wall : 0;
+    state.counters["peak_rss_mb"] = PeakResidentMb();
+    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["frames"] =
+        static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["won"] = won ? 1 : 0;
+}
+
+}  // namespace
+
+// Level 3 (two route points) and level 12 (three points, a gate, a third kind of soldier).
+BENCHMARK(BM_BotPlaysLevel)
+    ->Arg(3)
+    ->Arg(12)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

@@ -1,0 +1,60 @@
+#include "game/player/projectiles/nail_helpers.h"
+
+#include "engine/core/layers.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/fixed_joint.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/puppet/puppet.h"
+#include "game/data/common.h"
+#include "game/enemies/enemy.h"
+#include "game/player/projectiles/bullet.h"
+
+namespace NailHelpers {
+
+bool OnLayer(const engine::SceneObject& obj, const char* layerName) {
+    return obj.layer() == engine::Layers::NameToLayer(layerName);
+}
+
+Enemy* EnemyOf(const engine::Collider& collider) {
+    engine::Puppet* puppet = engine::Puppet::FindPuppet(collider);
+    engine::SceneObject* root = puppet ? puppet->target.Get() : nullptr;
+    return root ? root->GetComponent<Enemy>() : nullptr;
+}
+
+engine::Transform* PuppetBone(const engine::Collider& collider, const char* boneName) {
+    engine::Puppet* puppet = engine::Puppet::FindPuppet(collider);
+    return puppet ? Common::seekChildByName(&puppet->transform(), boneName) : nullptr;
+}
+
+engine::SceneObject& BodyObject(engine::Collider& collider) {
+    engine::Rigidbody* body = collider.attachedRigidbody();
+    return body ? body->sceneObject() : collider.sceneObject();
+}
+
+void JoinToNail(Bullet& nail, engine::Collider& collider, bool freezeRotation) {
+    engine::SceneObject& obj = BodyObject(collider);
+    obj.AddComponent<engine::FixedJoint>()->SetConnectedBody(nail._rigidbody.Get());
+    if (freezeRotation)
+        if (auto* body = obj.GetComponent<engine::Rigidbody>())
+            body->SetConstraints(engine::kFreezeRotation);
+}
+
+bool HangsOnAJoint(const engine::Collider& collider, bool pelvisOnly) {
+    engine::Transform* pelvis = PuppetBone(collider, "Bip001 Pelvis");
+    if (!pelvis) return false;
+    if (pelvisOnly) return pelvis->sceneObject().GetComponent<engine::FixedJoint>() != nullptr;
+    return !pelvis->sceneObject().GetComponentsInChildren<engine::FixedJoint>(true).empty();
+}
+
+void ShrinkCharacterCapsule(const engine::Collider& collider) {
+    engine::Puppet* puppet = engine::Puppet::FindPuppet(collider);
+    engine::SceneObject* root = puppet ? puppet->target.Get() : nullptr;
+    auto* capsule = root ? root->GetComponent<engine::CapsuleCollider>() : nullptr;
+    if (!capsule) return;
+    capsule->SetHeight(0.3f);
+    capsule->SetCenter({0, 0.18f, 0});
+}
+
+}  // namespace NailHelpers

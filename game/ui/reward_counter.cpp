@@ -1,0 +1,25 @@
+#include "game/ui/reward_counter.h"
+
+#include "engine/core/log.h"
+#include "game/data/data_manager.h"
+
+void InGameRewardCounter::Awake() {
+    BaseBehaviour::Awake();
+    subscriptions_.emplace_back(CTEventType::HINT_NUMBER,
+                                CallBack(this, &InGameRewardCounter::OnHintNumber));
+}
+
+void InGameRewardCounter::OnDestroy() {
+    subscriptions_.clear();  // unsubscribes only while the bus still exists
+    BaseBehaviour::OnDestroy();
+}
+
+void InGameRewardCounter::OnHintNumber(const EventArgs& args) {
+    const int* amount = args.size() > 1 ? std::any_cast<int>(&args[1]) : nullptr;
+    if (!amount) {
+        engine::Log("InGameRewardCounter: HINT_NUMBER needs an int amount as argument 1");
+        return;
+    }
+    if (DataManager* data = DataManager::Instance())
+        data->SetInGameRewards(data->InGameRewards() + *amount);
+}
