@@ -17,6 +17,7 @@
 #include "game/game_flow/scenes.h"
 #include "game/level/level.h"
 #include "game/player/player.h"
+#include "tests/game/uniform_level_table.h"
 
 namespace fs = std::filesystem;
 
@@ -34,22 +35,7 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "pinfall-game-XXXXXX").string();
         root = mkdtemp(tmpl.data());
         fs::copy(fs::path(PF_SOURCE_DIR) / "assets" / "tables", root / "tables");
-        // Thirty rows of the same three-piece level, so the test does not follow the shipped
-        // balance data.
-        nlohmann::json rows = nlohmann::json::array();
-        for (int id = 1; id <= 30; ++id) {
-            rows.push_back({{"id", id},
-                            {"isauto", 1},
-                            {"environment", 0},
-                            {"floor", ""},
-                            {"level", "start_1,mid_1,end_1"},
-                            {"decoration", ""},
-                            {"_scenepos", nullptr},
-                            {"bosstype", ""},
-                            {"_offset", nullptr}});
-        }
-        std::ofstream(root / "tables" / "LevelCfg_341.json")
-            << nlohmann::json{{"LevelCfgs", rows}}.dump();
+        WriteUniformLevelTable(root / "tables");
         engine::SetAssetRoot(root);
         engine::Resources::ReleaseAll();
         Level::ResetCacheForTests();

@@ -23,6 +23,7 @@
 #include "game/game_flow/ui_manager.h"
 #include "game/level/level.h"
 #include "game/ui/settle.h"
+#include "tests/game/uniform_level_table.h"
 
 namespace fs = std::filesystem;
 
@@ -47,20 +48,7 @@ protected:
         fs::create_directories(root / "GUI");
         for (const char* f : {"ui.json", "ui.png", "shop.json", "shop.png", "victory_ui.tpl.json"})
             fs::create_symlink(assets / "GUI" / f, root / "GUI" / f);
-        nlohmann::json rows = nlohmann::json::array();
-        for (int id = 1; id <= 30; ++id) {
-            rows.push_back({{"id", id},
-                            {"isauto", 1},
-                            {"environment", 0},
-                            {"floor", ""},
-                            {"level", "start_1,mid_1,end_1"},
-                            {"decoration", ""},
-                            {"_scenepos", nullptr},
-                            {"bosstype", ""},
-                            {"_offset", nullptr}});
-        }
-        std::ofstream(root / "tables" / "LevelCfg_341.json")
-            << nlohmann::json{{"LevelCfgs", rows}}.dump();
+        WriteUniformLevelTable(root / "tables");
         for (const char* name : {"start_1", "mid_1", "end_1"}) {
             Write(std::string("Assets/AssetsPackage/Groups/") + name,
                   R"({"nodes": [{"name": "piece"}, {"name": "Path", "parent": 0},
