@@ -7,22 +7,20 @@
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
-#include "engine/core/component_registry.h"
 #include "engine/platform/settings_store.h"
-#include "game/game_flow/game_components.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // Sanitized builds run about ten times slower: they replay level 3 fewer times and play on
-// through fewer levels.
+// through fewer levels. The release build plays levels 1 to 10, boss levels 5 and 10 included.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kDeterminismRuns = 2;
 constexpr int kLevelsOnThroughTheSave = 2;
 #else
 constexpr int kDeterminismRuns = 20;
-constexpr int kLevelsOnThroughTheSave = 4;
+constexpr int kLevelsOnThroughTheSave = 10;
 #endif
 // A level takes the bot 3000 to 4000 frames; a bot that is stuck fails well before 20000.
 constexpr int64_t kLevelFrames = 8000;
@@ -97,15 +95,8 @@ void PlayOnThroughTheSave(int k) {
 }
 
 TEST(Autoplay, PlaysOnThroughTheSaveCollectingEachPrize) {
-    // Levels 1 to 4: soldiers, and a weapon prize to decline on level 3.
+    // Soldiers, a weapon prize to decline on level 3, the arenas of levels 5 and 10.
     PlayOnThroughTheSave(kLevelsOnThroughTheSave);
-}
-
-TEST(Autoplay, ClearsLevelsOneToTenThroughTheSave) {
-    RegisterGameComponents();
-    if (!engine::ComponentRegistry::IsRegistered("BossEnemy"))
-        GTEST_SKIP() << "levels 5 and 10 are boss levels, and the game has no boss yet";
-    PlayOnThroughTheSave(10);
 }
 
 TEST(Autoplay, PlayingOnStopsAtTheFirstLevelNotWon) {

@@ -1098,9 +1098,6 @@ def level_rows(variant):
             row["isauto"] = 0
             row["level"] = MAP_ROWS[lid]
             row["_offset"] = None
-        elif lid % 5 == 0:
-            row["level"] = ",".join([starts[0]] + mids + [f"boss_{theme}"]) + f"|{lo},{hi}"
-            row["bosstype"] = BOSSES[(lid // 5 - 1) % len(BOSSES)]
         elif lid <= 2:
             # First levels: fixed short routes, placeholder-free through replacement.
             row["level"] = f"{starts[0]},{mids[0]},end_{theme}|1|enemy_{lid}|0,0|0,0"
@@ -1108,9 +1105,15 @@ def level_rows(variant):
             kinds = ["enemy_1", "enemy_2", "enemy_3", "enemy_4"][:2 + min(tier, 2)]
             iron = f"0,{min(tier, 2)}" if tier >= 2 else "0,0"
             armor = f"0,{min(tier + 1, 4)}"
-            start = starts[rnd.randrange(2)]
-            row["level"] = (",".join([start] + mids + [f"end_{theme}"]) +
+            boss = lid % 5 == 0
+            start = starts[0] if boss else starts[rnd.randrange(2)]
+            last = f"boss_{theme}" if boss else f"end_{theme}"
+            # Every generated row replaces the pieces' placeholders with soldiers, boss rows
+            # too: their guards and the route up to the arena are ordinary fights.
+            row["level"] = (",".join([start] + mids + [last]) +
                             f"|{lo},{hi}|{','.join(kinds)}|{iron}|{armor}")
+            if boss:
+                row["bosstype"] = BOSSES[(lid // 5 - 1) % len(BOSSES)]
         rows.append(row)
     return rows
 
