@@ -488,6 +488,7 @@ class Piece:
             comp["doorWall"] = {"node": dwall}
             comp["openforce"] = 60
         enemies = t.node("Enemies", self.root)
+        enemy_fn = enemy_fn or GUARD_WRITER[0]
         for i, (point, pos) in enumerate(self.enemies):
             if enemy_fn:
                 enemy_fn(t, enemies, nodes[point], pos, i)
@@ -680,6 +681,27 @@ for theme, tag in (("yard", "1"), ("temple", "2")):
     PIECES[f"mid_{tag}_colonnade"] = lambda n, th=theme: piece_mid_colonnade(n, th)
     PIECES[f"end_{tag}"] = lambda n, th=theme: piece_end(n, th)
     PIECES[f"boss_{tag}"] = lambda n, th=theme: piece_end(n, th, boss=True)
+
+
+# Boss rows replace no enemies (a replacement would swap the boss too), so the pieces they use
+# come in a "_guarded" variant whose guards are real soldiers written out inline.
+GUARD_WRITER = [None]
+BOSS_ROW_GUARDS = ["enemy_1", "enemy_2"]
+
+
+def guarded(fn):
+    def make(name):
+        GUARD_WRITER[0] = map_enemy(BOSS_ROW_GUARDS)
+        try:
+            return fn(name)
+        finally:
+            GUARD_WRITER[0] = None
+    return make
+
+
+for theme in ("1", "2"):
+    for base in (f"start_{theme}", f"mid_{theme}", f"mid_{theme}_platform", f"boss_{theme}"):
+        PIECES[f"{base}_guarded"] = guarded(PIECES[base])
 
 
 def make_pieces():
@@ -1098,6 +1120,10 @@ def level_rows(variant):
             row["isauto"] = 0
             row["level"] = MAP_ROWS[lid]
             row["_offset"] = None
+        elif lid % 5 == 0:
+            guards = [starts[0]] + mids[:2] + [f"boss_{theme}"]
+            row["level"] = ",".join(f"{g}_guarded" for g in guards) + f"|{lo},{hi}"
+            row["bosstype"] = BOSSES[(lid // 5 - 1) % len(BOSSES)]
         elif lid <= 2:
             # First levels: fixed short routes, placeholder-free through replacement.
             row["level"] = f"{starts[0]},{mids[0]},end_{theme}|1|enemy_{lid}|0,0|0,0"
@@ -1105,15 +1131,9 @@ def level_rows(variant):
             kinds = ["enemy_1", "enemy_2", "enemy_3", "enemy_4"][:2 + min(tier, 2)]
             iron = f"0,{min(tier, 2)}" if tier >= 2 else "0,0"
             armor = f"0,{min(tier + 1, 4)}"
-            boss = lid % 5 == 0
-            start = starts[0] if boss else starts[rnd.randrange(2)]
-            last = f"boss_{theme}" if boss else f"end_{theme}"
-            # Every generated row replaces the pieces' placeholders with soldiers, boss rows
-            # too: their guards and the route up to the arena are ordinary fights.
-            row["level"] = (",".join([start] + mids + [last]) +
+            start = starts[rnd.randrange(2)]
+            row["level"] = (",".join([start] + mids + [f"end_{theme}"]) +
                             f"|{lo},{hi}|{','.join(kinds)}|{iron}|{armor}")
-            if boss:
-                row["bosstype"] = BOSSES[(lid // 5 - 1) % len(BOSSES)]
         rows.append(row)
     return rows
 
