@@ -22,6 +22,15 @@
 #include "game/level/path_point.h"
 #include "game/player/player.h"
 
+// Says every point is over the interface.
+class AllUiSink : public engine::PointerSink {
+public:
+    bool IsOverUi(engine::Vec2) override { return true; }
+    void PointerDown(const engine::Finger&) override {}
+    void PointerMove(const engine::Finger&) override {}
+    void PointerUp(const engine::Finger&, bool) override {}
+};
+
 class PlayerFixture : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -32,15 +32,6 @@ using engine::Vec3;
 
 namespace {
 
-// Says every point is over the interface.
-class AllUiSink : public engine::PointerSink {
-public:
-    bool IsOverUi(Vec2) override { return true; }
-    void PointerDown(const engine::Finger&) override {}
-    void PointerMove(const engine::Finger&) override {}
-    void PointerUp(const engine::Finger&, bool) override {}
-};
-
 class PlayerMoveTest : public PlayerFixture {};
 
 PathPoint* MakePoint(engine::Scene& scene, const char* name, const Vec3& at) {
