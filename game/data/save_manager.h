@@ -4,7 +4,7 @@
 // durable in the background.
 #include <string>
 
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 namespace SaveKeys {
 inline constexpr const char* GOLD = "GOLD";
