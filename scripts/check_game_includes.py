@@ -25,7 +25,6 @@ FLOORS = [
 
 # (from folder, included header) pairs not cut yet. The list only shrinks.
 KNOWN_BACK_EDGES = {
-    ("data", "game/game_flow/load_manager.h"),
     ("enemies", "game/game_flow/effect_manager.h"),
     ("enemies", "game/game_flow/game.h"),
     ("enemies", "game/player/player.h"),

@@ -3,8 +3,8 @@
 #include "engine/platform/haptics.h"
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
+#include "game/data/ab_test_values.h"
 #include "game/data/save_manager.h"
-#include "game/game_flow/load_manager.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ const Table::BossCfg* DataManager::GetBossInfo(const std::string& bossLevel) {
 
 std::string DataManager::GetSignABTestValueByKey(const std::string& key,
                                                  const std::string& default_value) {
-    return LoadManager::GetABTestValueByKey(key, default_value);
+    return ABTestValues::Get(key, default_value);
 }
 
 void DataManager::SetVibrator(float Intensity) {
