@@ -12,7 +12,7 @@
 #include "game/data/util.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/level/level.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"

@@ -7,7 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/base/events.h"
 #include "game/game_flow/popup_base.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/economy.h"
 #include "game/game_flow/game.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/player/player.h"
 #include "game/player/player_effects.h"
 #include "game/player/projectiles/bullet.h"
