@@ -1,6 +1,7 @@
 #include "app/autoplay.h"
 
 #include <chrono>
+#include <deque>
 #include <limits>
 #include <memory>
 
@@ -26,6 +27,7 @@
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
 #include "game/base/impacts.h"
+#include "game/data/save_manager.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
@@ -268,6 +270,26 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         FrameLoopSettings one;
         one.fixedStep = true;
         one.frames = 1;
+        // A win is reported once the level index it implies is saved, so a report never
+        // names progress that a crash could still take back.
+        struct UnsavedWin {
+            AutoplayResult result;
+            int levelId;  // what the saved level index reaches with this win
+        };
+        std::deque<UnsavedWin> unsaved;
+        auto publish = [&](const AutoplayResult& r) {
+            out.push_back(r);
+            if (hooks.onLevel) hooks.onLevel(r);
+        };
+        auto publishSaved = [&] {
+            while (!unsaved.empty() &&
+                   engine::Settings().GetInt(SaveKeys::levelId0, 0) >= unsaved.front().levelId &&
+                   SaveManager::IsSaved(SaveKeys::levelId0)) {
+                publish(unsaved.front().result);
+                unsaved.pop_front();
+            }
+        };
+        int levelsEnded = 0;
         auto finishRun = [&](bool won) {
             AutoplayResult r;
             Game* game = Game::Existing();
@@ -282,8 +304,16 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-            out.push_back(r);
-            if (hooks.onLevel) hooks.onLevel(r);
+            ++levelsEnded;
+            // Playing on, the win window saves the next level index; a store that cannot
+            // save (it said so when opened) has nothing to wait for.
+            if (won && bot.collectPrize && engine::Settings().IsDurable()) {
+                const int levelId = UserModel::Instance()->LevelId();
+                unsaved.push_back(
+                    {r, levelId < std::numeric_limits<int>::max() ? levelId + 1 : levelId});
+            } else {
+                publish(r);
+            }
         };
         for (;;) {
             if (endedAt < 0 && frames - runStart >= levelFrames) {
@@ -311,6 +341,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             bot.Step(scene);
             loop.Run(one);
             ++frames;
+            publishSaved();
             if (hooks.afterFrame) hooks.afterFrame(scene, frames);
             std::optional<std::filesystem::path> shot;
             if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
@@ -324,7 +355,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 if (!bot.won() || !bot.collectPrize) break;
             }
             if (endedAt >= 0 && bot.collected()) {
-                if (static_cast<int>(out.size()) >= levelsToWin) break;
+                if (levelsEnded >= levelsToWin) break;
                 bot.NextRun();
                 runStart = frames;
                 endedAt = -1;
@@ -334,6 +365,12 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             }
         }
         scene.Quit();
+        engine::Settings().Flush();
+        publishSaved();
+        for (const UnsavedWin& win : unsaved) {
+            engine::Log("autoplay: level " + std::to_string(win.result.level) +
+                        " was won but its progress was not saved; not reported");
+        }
     }
     engine::InstallSettings(nullptr);
     return kExitOk;

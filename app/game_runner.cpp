@@ -124,6 +124,8 @@ int RunGame(const Options& options, std::ostream& summary) {
     engine::Audio::CloseDevice();
     renderer.reset();  // before its window
     window.reset();
+    // Whether the frames ran out or the window was closed, what the line reports is saved.
+    engine::Settings().Flush();
     summary << line.dump() << std::endl;
     engine::InstallSettings(nullptr);
     return kExitOk;
