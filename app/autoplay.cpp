@@ -236,6 +236,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    ApplyRemoteValues(options, dataDir);
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
     // Playing on through the save ignores the tester switch.
