@@ -150,15 +150,14 @@ void AutoplayBot::Play(engine::Scene& scene) {
     }
     if (!e) return;
     engine::Camera* cam = engine::Camera::Main(scene);
-    // The gun aims along the line from the nail in the gun ("Bullet") to the point seen under
-    // the finger, but the nail leaves from the muzzle: shift the point by the difference, so
-    // the nail's own line meets the bone.
-    Vec3 point = aimPoint_;
     const engine::Transform* inGun =
         TransformExtensions::GetChildByName(&player->transform(), "Bullet");
     const engine::Transform* muzzle =
         TransformExtensions::GetChildByName(&player->transform(), "muzzle");
-    if (inGun && muzzle) point = point + (inGun->position() - muzzle->position());
+    const Vec3 point = inGun && muzzle ? BotAim::FingerPoint(aimPoint_, cam->transform().position(),
+                                                             inGun->position(), muzzle->position(),
+                                                             player->touchShootCheckDist)
+                                       : aimPoint_;
     const Vec3 s = cam->WorldToScreenPoint(point);
     const Vec2 at{s.x + random_.Range(-kJitter, kJitter), s.y + random_.Range(-kJitter, kJitter)};
     if (finger_ < 0) {
@@ -239,6 +238,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    ApplyRemoteValues(options, dataDir);
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
     // Playing on through the save ignores the tester switch.

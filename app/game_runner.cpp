@@ -49,6 +49,15 @@ void ResetProcessState() {
     UserModel::Instance()->Dispose();
 }
 
+void ApplyRemoteValues(const Options& options, const std::filesystem::path& dataDir) {
+    auto& sdk = engine::PublisherSdk::Instance();
+    if (auto error = sdk.LoadRemoteValues(dataDir / "remote_config.json"); !error.empty()) {
+        engine::Log("remote values ignored: " + error);
+    }
+    for (const auto& [key, value] : options.ab)
+        sdk.SetRemoteValue(key, value);
+}
+
 int RunGame(const Options& options, std::ostream& summary) {
     ResetProcessState();
     engine::SetAssetRoot(FindAssetRoot());
@@ -64,12 +73,7 @@ int RunGame(const Options& options, std::ostream& summary) {
     std::filesystem::create_directories(dataDir, ec);
     if (ec) engine::Log("cannot create the data folder " + dataDir.string() + ": " + ec.message());
 
-    auto& sdk = engine::PublisherSdk::Instance();
-    if (auto error = sdk.LoadRemoteValues(dataDir / "remote_config.json"); !error.empty()) {
-        engine::Log("remote values ignored: " + error);
-    }
-    for (const auto& [key, value] : options.ab)
-        sdk.SetRemoteValue(key, value);
+    ApplyRemoteValues(options, dataDir);
     engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
