@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -35,8 +36,8 @@ private:
     uint64_t state_;
 };
 
-// Values that have broken loaders: out-of-range numbers, wrong types, huge counts,
-// separators of the level strings, a self-reference for templates.
+// Tokens that have broken loaders: out-of-range numbers, wrong types, huge counts, JSON
+// syntax, separators of the level strings, a self-reference for templates.
 const char* const kTokens[] = {"1e309",
                                "-1e309",
                                "1e-400",
@@ -74,8 +75,39 @@ const char* const kTokens[] = {"1e309",
                                "{\"node\": 99}",
                                "[1e39, 0, 0]"};
 
-std::string Token(Stream& s) {
-    return kTokens[s.Below(sizeof(kTokens) / sizeof(kTokens[0]))];
+// Values only, for swapping one value for another while the file stays valid JSON: wrong
+// types, numbers out of every range, a far-out reference, a long string.
+const char* const kValues[] = {
+    "1e309",
+    "-1e309",
+    "2000000000",
+    "-2147483649",
+    "2147483648",
+    "9223372036854775808",
+    "18446744073709551616",
+    "-0",
+    "0",
+    "-1",
+    "0.0",
+    "1.5",
+    "true",
+    "false",
+    "null",
+    "\"\"",
+    "\"x\"",
+    "\"../../x\"",
+    "[]",
+    "{}",
+    "{\"node\": 99}",
+    "[1e39, 0, 0]",
+    "[0, 0]",
+    "\"Fuzz/Input\"",
+    "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+    "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\""};
+
+template <size_t N>
+std::string Pick(const char* const (&list)[N], Stream& s) {
+    return list[s.Below(N)];
 }
 
 // The extent [begin, end) of the JSON-looking value at or after `from`, or false.
@@ -102,53 +134,49 @@ bool ValueAt(const std::string& text, size_t from, size_t& begin, size_t& end) {
 void Edit(std::string& text, const std::vector<std::string>& corpus, Stream& s) {
     const size_t size = text.size();
     const size_t at = size ? s.Below(size) : 0;
-    switch (s.Below(8)) {
-        case 0:  // flip one bit
-            if (size) text[at] = static_cast<char>(text[at] ^ (1 << s.Below(8)));
-            break;
-        case 1:  // a byte that means something to JSON, or any byte
-            if (size) {
-                static const char kSyntax[] = "{}[],:\"0123456789-.eE tfn\\|";
-                text[at] = s.Below(2) ? kSyntax[s.Below(sizeof(kSyntax) - 1)]
-                                      : static_cast<char>(s.Below(256));
-            }
-            break;
-        case 2:  // truncate
-            text.resize(at);
-            break;
-        case 3: {  // splice: this file's head on another file's tail
-            const std::string& other = corpus[s.Below(corpus.size())];
-            const size_t cut = other.empty() ? 0 : s.Below(other.size());
-            text = text.substr(0, at) + other.substr(cut);
-            break;
-        }
-        case 4:  // insert a hostile token
-            text.insert(at, Token(s));
-            break;
-        case 5: {  // replace a value with a hostile token
-            size_t begin = 0, end = 0;
-            if (ValueAt(text, at, begin, end)) text.replace(begin, end - begin, Token(s));
-            break;
-        }
-        case 6:  // delete a chunk
-            text.erase(at, s.Below(64) + 1);
-            break;
-        default:  // duplicate a chunk
-            if (size) text.insert(at, text.substr(at, s.Below(64) + 1));
-            break;
+    // Most edits keep the file well-formed so the loader's checks past the parser are reached;
+    // the rest break it in every way a bad disk or a bad hand can.
+    const size_t roll = s.Below(20);
+    if (roll < 8) {  // swap a value for a hostile one
+        size_t begin = 0, end = 0;
+        if (ValueAt(text, at, begin, end)) text.replace(begin, end - begin, Pick(kValues, s));
+    } else if (roll < 10) {  // insert a hostile token
+        text.insert(at, Pick(kTokens, s));
+    } else if (roll < 12) {  // flip one bit
+        if (size) text[at] = static_cast<char>(text[at] ^ (1 << s.Below(8)));
+    } else if (roll < 13) {  // a byte that means something to JSON, or any byte
+        static const char kSyntax[] = "{}[],:\"0123456789-.eE tfn\\|";
+        if (size)
+            text[at] = s.Below(2) ? kSyntax[s.Below(sizeof(kSyntax) - 1)]
+                                  : static_cast<char>(s.Below(256));
+    } else if (roll < 15) {  // truncate
+        text.resize(at);
+    } else if (roll < 17) {  // splice: this file's head on another file's tail
+        const std::string& other = corpus[s.Below(corpus.size())];
+        const size_t cut = other.empty() ? 0 : s.Below(other.size());
+        text = text.substr(0, at) + other.substr(cut);
+    } else if (roll < 18) {  // delete a chunk
+        text.erase(at, s.Below(64) + 1);
+    } else {  // duplicate a chunk
+        if (size) text.insert(at, text.substr(at, s.Below(64) + 1));
     }
 }
 
 // What a crash handler can print: set before each input.
 const char* currentTarget = "";
 size_t currentIndex = 0;
+bool currentIsKnown = false;
 
 void SayWhichInput() {
     char line[256];
-    const int n = std::snprintf(line, sizeof(line),
-                                "fuzz: target \"%s\" crashed on input %zu (rebuild it with "
-                                "PF_FUZZ_DUMP=%zu)\n",
-                                currentTarget, currentIndex, currentIndex);
+    const int n =
+        currentIsKnown
+            ? std::snprintf(line, sizeof(line), "fuzz: target \"%s\" crashed on known case %zu\n",
+                            currentTarget, currentIndex)
+            : std::snprintf(line, sizeof(line),
+                            "fuzz: target \"%s\" crashed on input %zu (print it with "
+                            "PF_FUZZ_DUMP=%zu)\n",
+                            currentTarget, currentIndex, currentIndex);
     if (n > 0) {
         const ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(n));
         (void)written;
@@ -212,7 +240,7 @@ Mutator::Mutator(std::vector<std::string> corpus, uint64_t seed)
 std::string Mutator::Input(size_t index) const {
     Stream s(seed_ * 0x100000001B3ull + index);
     std::string text = corpus_[s.Below(corpus_.size())];
-    const size_t edits = 1 + s.Below(4);
+    const size_t edits = 1 + s.Below(3);
     for (size_t i = 0; i < edits; ++i)
         Edit(text, corpus_, s);
     return text;
@@ -239,6 +267,8 @@ Outcome Run(const Target& target) {
     const bool countCrashes = EnvNumber("PF_FUZZ_COUNT_CRASHES", 0) != 0;
     const size_t runs = EnvNumber("PF_FUZZ_RUNS", target.runs);
     const size_t dump = EnvNumber("PF_FUZZ_DUMP", SIZE_MAX);
+    const char* saveEnv = std::getenv("PF_FUZZ_SAVE_DIR");
+    const std::string saveDir = saveEnv ? saveEnv : "";
     const Mutator mutator(target.corpus, target.seed);
     currentTarget = target.name.c_str();
 
@@ -246,16 +276,23 @@ Outcome Run(const Target& target) {
     int failures = 0;
     const size_t known = target.knownCrashers.size();
     for (size_t i = 0; i < known + runs && failures < 5; ++i) {
-        // Known crashers are numbered after the mutated inputs' range so indexes stay stable.
-        const size_t index = i < known ? SIZE_MAX - known + i : i - known;
-        const std::string input = i < known ? target.knownCrashers[i] : mutator.Input(index);
+        // Known cases first, numbered on their own; mutated input N is always Input(N).
+        currentIsKnown = i < known;
+        const size_t index = currentIsKnown ? i : i - known;
+        const std::string input = currentIsKnown ? target.knownCrashers[i] : mutator.Input(index);
+        const std::string label =
+            (currentIsKnown ? "known case " : "input ") + std::to_string(index);
         currentIndex = index;
-        if (index == dump) std::fprintf(stderr, "fuzz input %zu: %s\n", index, input.c_str());
+        if (!currentIsKnown && index == dump)
+            std::fprintf(stderr, "fuzz input %zu: %s\n", index, input.c_str());
+        if (!saveDir.empty()) {
+            std::ofstream(saveDir + "/" + target.name + "_" + label, std::ios::binary) << input;
+        }
         ++outcome.inputs;
         if (countCrashes) {
             if (CrashesInChild(target, input)) {
                 ++outcome.crashed;
-                outcome.crashedInputs.push_back(index);
+                outcome.crashedInputs.push_back(label);
             }
             continue;
         }
@@ -263,14 +300,14 @@ Outcome Run(const Target& target) {
             target.run(input);
         } catch (const std::exception& e) {
             ++failures;
-            ADD_FAILURE() << target.name << ": input " << index << " threw " << e.what()
+            ADD_FAILURE() << target.name << ": " << label << " threw " << e.what()
                           << "\n  input: " << Preview(input);
         }
     }
     if (countCrashes) {
         std::string list;
         for (size_t i = 0; i < outcome.crashedInputs.size() && i < 40; ++i)
-            list += " " + std::to_string(outcome.crashedInputs[i]);
+            list += (i ? ", " : " ") + outcome.crashedInputs[i];
         std::fprintf(stderr, "fuzz: target \"%s\": %zu of %zu inputs crashed:%s\n",
                      target.name.c_str(), outcome.crashed, outcome.inputs, list.c_str());
         EXPECT_EQ(outcome.crashed, 0u) << target.name;

@@ -12,6 +12,7 @@
 //   PF_FUZZ_COUNT_CRASHES=1   run each input in a child process and count those that crash,
 //                             instead of stopping at the first (for measuring a loader)
 //   PF_FUZZ_DUMP=N            print input N of each target before running it
+//   PF_FUZZ_SAVE_DIR=DIR      write every input to DIR/<target>_<input N or known case N>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,7 +25,7 @@ class Mutator {
 public:
     Mutator(std::vector<std::string> corpus, uint64_t seed);
 
-    // Input number `index`: a corpus file with one to four edits.
+    // Input number `index`: a corpus file with one to three edits.
     std::string Input(size_t index) const;
 
 private:
@@ -35,7 +36,7 @@ private:
 struct Target {
     std::string name;
     std::vector<std::string> corpus;
-    // Inputs that once crashed a loader; they run before the mutated ones.
+    // Inputs that once crashed a loader; they run first, as "known case 0", 1, ...
     std::vector<std::string> knownCrashers;
     size_t runs = 2000;
     uint64_t seed = 1;
@@ -45,8 +46,8 @@ struct Target {
 
 struct Outcome {
     size_t inputs = 0;
-    size_t crashed = 0;  // only counted with PF_FUZZ_COUNT_CRASHES
-    std::vector<size_t> crashedInputs;
+    size_t crashed = 0;                      // only counted with PF_FUZZ_COUNT_CRASHES
+    std::vector<std::string> crashedInputs;  // "known case 2", "input 517"
 };
 
 // Runs the known crashers, then `runs` mutated inputs, reporting failures through gtest.
