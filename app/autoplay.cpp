@@ -22,7 +22,6 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
-#include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/enemy_impact.h"
@@ -229,10 +228,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         engine::SetAssetRoot(env);
     else
         engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
-    if (auto error = Table::ValidateAllTables()) {
-        engine::Log("bad content: " + *error);
-        return kExitBadContent;
-    }
+    if (!ContentIsSound()) return kExitBadContent;
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);

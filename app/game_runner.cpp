@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/frame_loop.h"
+#include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
@@ -16,11 +17,13 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "game/data/data_manager.h"
+#include "game/data/game_layers.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/game_flow/cfg.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/load_manager.h"
+#include "game/game_flow/required_templates.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/level.h"
 
@@ -49,15 +52,28 @@ void ResetProcessState() {
     UserModel::Instance()->Dispose();
 }
 
+bool ContentIsSound() {
+    if (auto error = Table::ValidateAllTables()) {
+        engine::Log("bad content: " + *error);
+        return false;
+    }
+    // Templates name the game's layers, so those come first; the check leaves no cached
+    // templates behind.
+    GameLayers::Register();
+    const std::vector<std::string> broken = CheckRequiredTemplates();
+    engine::Resources::ReleaseAll();
+    for (const std::string& error : broken)
+        engine::Log("bad content: " + error);
+    return broken.empty();
+}
+
 int RunGame(const Options& options, std::ostream& summary) {
     ResetProcessState();
     engine::SetAssetRoot(FindAssetRoot());
 
-    // Content first: a broken table stops the game before the save is touched.
-    if (auto error = Table::ValidateAllTables()) {
-        engine::Log("bad content: " + *error);
-        return kExitBadContent;
-    }
+    // Content first: a broken table or required template stops the game before the save is
+    // touched.
+    if (!ContentIsSound()) return kExitBadContent;
 
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;

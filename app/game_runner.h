@@ -12,6 +12,11 @@ inline constexpr int kExitBadContent = 3;
 
 int RunGame(const Options& options, std::ostream& summary);
 
+// The start-up check of the content under the asset root, before the save is opened: every
+// table, then every template a run needs. Logs one "bad content" line per problem; false
+// when the program must stop with kExitBadContent.
+bool ContentIsSound();
+
 // Forgets every process-wide piece of game state, so a second run in the same process starts
 // like a fresh launch.
 void ResetProcessState();
