@@ -3,9 +3,9 @@
 #include <set>
 
 #include "engine/assets/resources.h"
+#include "game/base/cfg.h"
 #include "game/data/tables/table_loader.h"
 #include "game/data/tables/wep_shop_cfg.h"
-#include "game/game_flow/cfg.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/platform/settings_service.h"
+#include "game/base/scene_singleton.h"
 #include "game/data/game_layers.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/game_components.h"
-#include "game/game_flow/scene_singleton.h"
 #include "tests/fuzz/asset_sandbox.h"
 #include "tests/fuzz/fuzz_harness.h"
 

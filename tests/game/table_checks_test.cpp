@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/asset_paths.h"
+#include "game/base/cfg.h"
 #include "game/data/tables/tables.h"
-#include "game/game_flow/cfg.h"
 #include "game/game_flow/load_manager.h"
 
 namespace fs = std::filesystem;

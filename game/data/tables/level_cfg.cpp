@@ -1,9 +1,9 @@
 #include "game/data/tables/level_cfg.h"
 
 #include "engine/core/abbreviate.h"
+#include "game/base/cfg.h"
 #include "game/data/tables/piece_description.h"
 #include "game/data/tables/table_loader.h"
-#include "game/game_flow/cfg.h"
 #include "game/game_flow/load_manager.h"
 
 namespace Table {
