@@ -231,10 +231,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         engine::SetAssetRoot(env);
     else
         engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
-    if (auto error = Table::ValidateAllTables()) {
-        engine::Log("bad content: " + *error);
-        return kExitBadContent;
-    }
+    if (!ContentIsSound()) return kExitBadContent;
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/frame_loop.h"
+#include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
@@ -17,10 +18,12 @@
 #include "engine/render/window.h"
 #include "game/base/cfg.h"
 #include "game/data/data_manager.h"
+#include "game/data/game_layers.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/load_manager.h"
+#include "game/game_flow/required_templates.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/level.h"
 
@@ -58,15 +61,28 @@ void ApplyRemoteValues(const Options& options, const std::filesystem::path& data
         sdk.SetRemoteValue(key, value);
 }
 
+bool ContentIsSound() {
+    if (auto error = Table::ValidateAllTables()) {
+        engine::Log("bad content: " + *error);
+        return false;
+    }
+    // Templates name the game's layers, so those come first; the check leaves no cached
+    // templates behind.
+    GameLayers::Register();
+    const std::vector<std::string> broken = CheckRequiredTemplates();
+    engine::Resources::ReleaseAll();
+    for (const std::string& error : broken)
+        engine::Log("bad content: " + error);
+    return broken.empty();
+}
+
 int RunGame(const Options& options, std::ostream& summary) {
     ResetProcessState();
     engine::SetAssetRoot(FindAssetRoot());
 
-    // Content first: a broken table stops the game before the save is touched.
-    if (auto error = Table::ValidateAllTables()) {
-        engine::Log("bad content: " + *error);
-        return kExitBadContent;
-    }
+    // Content first: a broken table or required template stops the game before the save is
+    // touched.
+    if (!ContentIsSound()) return kExitBadContent;
 
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;

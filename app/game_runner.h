@@ -17,6 +17,11 @@ int RunGame(const Options& options, std::ostream& summary);
 // values over them.
 void ApplyRemoteValues(const Options& options, const std::filesystem::path& dataDir);
 
+// The start-up check of the content under the asset root, before the save is opened: every
+// table, then every template a run needs. Logs one "bad content" line per problem; false
+// when the program must stop with kExitBadContent.
+bool ContentIsSound();
+
 // Forgets every process-wide piece of game state, so a second run in the same process starts
 // like a fresh launch.
 void ResetProcessState();

@@ -1,5 +1,6 @@
 // Builds a level from its table row: an authored map loaded whole, or a chain of pieces placed
 // end to end with their routes joined, enemies swapped for random kinds with plating.
+#include <algorithm>
 #include <sstream>
 
 #include "engine/assets/resources.h"
@@ -8,14 +9,15 @@
 #include "engine/core/scene.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/res_manager.h"
+#include "game/data/tables/piece_description.h"
 #include "game/enemies/enemy.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
 
 namespace {
 
-constexpr const char* kGroupFolder = "Assets/AssetsPackage/Groups/";
-constexpr const char* kMapFolder = "Assets/AssetsPackage/Maps/";
+constexpr const char* kGroupFolder = Table::LevelCfg::kPieceFolder;
+constexpr const char* kMapFolder = Table::LevelCfg::kMapFolder;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -35,6 +37,12 @@ int ParseIntOrZero(const std::string& text) {
     } catch (...) {
         return 0;
     }
+}
+
+// The builder reads counts leniently (text that does not parse counts as 0) but never beyond
+// the limits the table check enforces, so a row that reaches it unchecked stays bounded.
+int Bounded(int count, int limit) {
+    return std::clamp(count, 0, limit);
 }
 
 // Inclusive on both ends, like the table's ranges.
@@ -73,10 +81,11 @@ void ReplaceEnemies(engine::SceneObject& piece) {
     const std::vector<std::string> kinds = Split(info[2], ',');
     const auto iron = Split(info[3], ',');
     const auto armor = Split(info[4], ',');
-    const int ironMin = iron.size() > 0 ? ParseIntOrZero(iron[0]) : 0;
-    const int ironMax = iron.size() > 1 ? ParseIntOrZero(iron[1]) : 0;
-    const int armorMin = armor.size() > 0 ? ParseIntOrZero(armor[0]) : 0;
-    const int armorMax = armor.size() > 1 ? ParseIntOrZero(armor[1]) : 0;
+    constexpr int kPlates = Table::kMaxPlatingCount;
+    const int ironMin = iron.size() > 0 ? Bounded(ParseIntOrZero(iron[0]), kPlates) : 0;
+    const int ironMax = iron.size() > 1 ? Bounded(ParseIntOrZero(iron[1]), kPlates) : 0;
+    const int armorMin = armor.size() > 0 ? Bounded(ParseIntOrZero(armor[0]), kPlates) : 0;
+    const int armorMax = armor.size() > 1 ? Bounded(ParseIntOrZero(armor[1]), kPlates) : 0;
     if (kinds.empty()) return;
     engine::Scene& scene = piece.scene();
     for (Enemy* placeholder : piece.GetComponentsInChildren<Enemy>()) {
@@ -130,8 +139,16 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
         levelInfo = Split(row.level, '|');
         if (levelInfo.size() >= 2) {
             const auto counts = Split(levelInfo[1], ',');
-            int middle = counts.empty() ? 0 : ParseIntOrZero(counts[0]);
-            if (counts.size() > 1) middle = RandomInclusive(middle, ParseIntOrZero(counts[1]));
+            constexpr int kMost = Table::kMaxMiddlePieces;
+            const int least = counts.empty() ? 0 : ParseIntOrZero(counts[0]);
+            const int most = counts.size() > 1 ? ParseIntOrZero(counts[1]) : least;
+            if (std::max(least, most) > kMost) {
+                engine::Log("Level: row " + std::to_string(row.id) + " asks for up to " +
+                            std::to_string(std::max(least, most)) + " middle pieces; at most " +
+                            std::to_string(kMost) + " are placed");
+            }
+            int middle = Bounded(least, kMost);
+            if (counts.size() > 1) middle = RandomInclusive(middle, Bounded(most, kMost));
             const auto names = Split(levelInfo[0], ',');
             if (!names.empty()) {
                 grounps.push_back(names.front());

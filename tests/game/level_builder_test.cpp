@@ -6,6 +6,7 @@
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/data/tables/piece_description.h"
 #include "game/enemies/enemy.h"
 #include "game/game_flow/game_components.h"
 #include "game/level/level.h"
@@ -178,3 +179,18 @@ TEST(LevelColor, HexToColor) {
 }
 
 }  // namespace
+
+TEST_F(LevelBuilderTest, CountsBeyondTheLimitsAreCutWithOneLine) {
+    engine::LogCapture log;
+    // Only the piece list is looked at: the roots go before their pieces arrive.
+    scene.DestroyImmediate(Level::GenLevelFromRow(Row("A,B,C|2000000000"), nullptr));
+    EXPECT_EQ(Level::grounps.size(), static_cast<size_t>(Table::kMaxMiddlePieces) + 2);
+    EXPECT_EQ(log.Count("at most 64"), 1);
+    scene.DestroyImmediate(Level::GenLevelFromRow(Row("A,B,C|0,2147483647"), nullptr));
+    EXPECT_LE(Level::grounps.size(), static_cast<size_t>(Table::kMaxMiddlePieces) + 2);
+
+    // Plating ranges up to the int maximum are drawn within the limit instead of overflowing.
+    engine::SceneObject* level = Build(Row("E,E|0|Grunt|0,2147483647|-5,2147483647"));
+    ASSERT_NE(level->GetComponent<Level>(), nullptr);
+    EXPECT_EQ(level->GetComponentsInChildren<Enemy>(true).size(), 2u);
+}
