@@ -1,6 +1,9 @@
 #include "game/data/data_manager.h"
 
+#include "engine/core/log.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/settings_service.h"
+#include "game/data/economy.h"
 #include "game/data/save_manager.h"
 #include "game/game_flow/event_manager.h"
 #include "game/game_flow/load_manager.h"
@@ -33,12 +36,18 @@ const Row* FirstWhere(const std::vector<Row>& rows, Pred pred) {
 }  // namespace
 
 int DataManager::Gold() {
-    return Lazy(gold_, -1, [] { return Save().GetGold(); });
+    return Lazy(gold_, -1, [] {
+        const int saved = Save().GetGold();
+        if (saved >= 0) return saved;
+        engine::Log(engine::Settings().File().string() + ": " + SaveKeys::GOLD + " " +
+                    std::to_string(saved) + " is negative; reading 0");
+        return 0;
+    });
 }
 void DataManager::SetGold(int value) {
-    gold_ = value;
+    gold_ = Economy::ClampGold(value);
     EmitIfBus(CTEventType::CHANGE_GOLD);
-    Save().WriteGold(value);
+    Save().WriteGold(gold_);
 }
 
 int DataManager::UseWeaponID() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/data/data_manager.h"
+#include "game/data/economy.h"
 
 void InGameRewardCounter::Awake() {
     BaseBehaviour::Awake();
@@ -21,5 +22,5 @@ void InGameRewardCounter::OnHintNumber(const EventArgs& args) {
         return;
     }
     if (DataManager* data = DataManager::Instance())
-        data->SetInGameRewards(data->InGameRewards() + *amount);
+        data->SetInGameRewards(Economy::ClampGold(int64_t{data->InGameRewards()} + *amount));
 }
