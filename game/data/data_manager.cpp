@@ -3,9 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/settings_service.h"
+#include "game/base/event_manager.h"
 #include "game/data/economy.h"
 #include "game/data/save_manager.h"
-#include "game/game_flow/event_manager.h"
 #include "game/game_flow/load_manager.h"
 
 namespace {

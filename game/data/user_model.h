@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "game/game_flow/singleton.h"
+#include "game/base/singleton.h"
 
 class UserModel : public Singleton<UserModel> {
     friend class Singleton<UserModel>;
