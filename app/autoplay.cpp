@@ -24,6 +24,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/event_manager.h"
+#include "game/data/economy.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
@@ -295,10 +296,11 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             }
             if (!subscribed && scene.activeSceneName() == Scenes::kGame) {
                 if (EventManager* bus = EventManager::Existing()) {
-                    bus->On(CTEventType::HINT_NUMBER, CallBack([&gold](const EventArgs& a) {
-                                if (a.size() > 1 && a[1].type() == typeid(int))
-                                    gold += std::any_cast<int>(a[1]);
-                            }));
+                    bus->On(
+                        CTEventType::HINT_NUMBER, CallBack([&gold](const EventArgs& a) {
+                            if (a.size() > 1 && a[1].type() == typeid(int))
+                                gold = Economy::ClampGold(int64_t{gold} + std::any_cast<int>(a[1]));
+                        }));
                     subscribed = true;
                 }
                 // Installed after the game's own set-up, which puts the plain one in.

@@ -390,7 +390,7 @@ void Settle::PlayGoldEffect(float gold) {
             .Append(tweens.Move(coin->transform(), target, t))
             .AppendCallback([this, coinHandle, shown, perCoin, goldText] {
                 if (coinHandle) scene().Destroy(coinHandle.Get());
-                *shown += perCoin;
+                *shown = Economy::ClampGold(int64_t{*shown} + perCoin);
                 if (goldText)
                     if (auto* text = goldText->GetComponent<engine::ui::Text>())
                         text->SetText(BigNumber(*shown, 0, 1000).ToString());
