@@ -29,7 +29,6 @@ KNOWN_BACK_EDGES = {
     ("enemies", "game/game_flow/effect_manager.h"),
     ("enemies", "game/game_flow/game.h"),
     ("enemies", "game/player/player.h"),
-    ("enemies", "game/player/projectiles/bullet.h"),
     ("game_flow", "game/services/game_ad.h"),
     ("game_flow", "game/ui/loading_caption.h"),
     ("game_flow", "game/ui/reward_counter.h"),
