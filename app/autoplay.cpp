@@ -28,6 +28,7 @@
 #include "game/base/events.h"
 #include "game/base/impacts.h"
 #include "game/data/save_manager.h"
+#include "game/data/economy.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
@@ -325,7 +326,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 if (EventManager* bus = EventManager::Existing()) {
                     bus->On(CTEventType::HINT_NUMBER, CallBack([&gold](const EventArgs& a) {
                                 if (const auto hint = Events::ReadHintNumber(a))
-                                    gold += hint->amount;
+                                    gold = Economy::ClampGold(int64_t{gold} + hint->amount);
                             }));
                     subscribed = true;
                 }

@@ -45,9 +45,25 @@ int Bounded(int count, int limit) {
     return std::clamp(count, 0, limit);
 }
 
-// Inclusive on both ends, like the table's ranges.
+// Inclusive on both ends, like the table's ranges; any two ints make a range.
 int RandomInclusive(int min, int max) {
-    return engine::GlobalRandom().Range(min, max + 1);
+    return engine::GlobalRandom().RangeInclusive(min, max);
+}
+
+constexpr int kIronParts = 2;   // head, pelvis
+constexpr int kArmorParts = 4;  // head, pelvis, arm, leg
+
+// Plates parts first, first + 1, ... while a fresh draw from the row's range is above the
+// count so far. The loop stops once `parts` are plated: a table range never goes past that,
+// but a huge one in a bad row must not spin or count past the int range. Returns the count.
+template <class Plate>
+int PlateParts(int min, int max, int parts, int first, Plate plate) {
+    int n = 0;
+    while (n < RandomInclusive(min, max)) {
+        if (n >= parts) break;
+        plate(first + n++);
+    }
+    return n;
 }
 
 void SetIron(Enemy& e, int part) {
@@ -100,12 +116,10 @@ void ReplaceEnemies(engine::SceneObject& piece) {
         Enemy* enemy = fresh->GetComponentInChildren<Enemy>(true);
         if (enemy) {
             enemy->lookPathPoint = placeholder->lookPathPoint;
-            int j = 0;
-            while (j < RandomInclusive(ironMin, ironMax))
-                SetIron(*enemy, j++);
-            int k = 0;
-            while (k < RandomInclusive(armorMin, armorMax))
-                SetArmor(*enemy, j + k++);
+            const int iron = PlateParts(ironMin, ironMax, kIronParts, 0,
+                                        [&](int part) { SetIron(*enemy, part); });
+            PlateParts(armorMin, armorMax, kArmorParts, iron,
+                       [&](int part) { SetArmor(*enemy, part); });
         }
         scene.DestroyImmediate(&holder->sceneObject());
     }
