@@ -8,6 +8,7 @@
 #include "app/bot_window.h"
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
+#include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -241,8 +242,25 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     // Playing on through the save ignores the tester switch.
     Scenes::startLevel = options.levels > 0 ? 0 : options.level;
 
+    // A real window shows the bot at play; a headless run opens an offscreen one only for
+    // pictures.
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (options.window) {
+        engine::WindowSettings ws;
+        ws.title = "Pinfall";
+        ws.vsync = !options.stats;  // measured frames are work only
+        window = engine::Window::Open(ws);
+        if (window) {
+            renderer =
+                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
+            engine::Audio::OpenDevice();
+        } else {
+            engine::Log("autoplay: no window could be opened; playing headless");
+        }
+    }
     Camera2Png pictures;
-    if (options.screenshot || hooks.capture) pictures.Open();
+    if (!window && (options.screenshot || hooks.capture)) pictures.Open();
 
     // Hits are counted where nails meet enemy bones.
     static int hits = 0;
@@ -262,11 +280,16 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
-        // One frame at a time through the program's own loop (headless screen, fixed step).
-        FrameLoop loop(scene, nullptr, nullptr);
-        FrameLoopSettings one;
-        one.fixedStep = true;
-        one.frames = 1;
+        // One frame at a time through the program's own loop.
+        FrameLoopSettings settings;
+        // In a window too the bot plays in whole 1/60 s frames, so it plays the same game as
+        // headless; only the pace follows the clock.
+        settings.fixedStep = true;
+        settings.paced = window && hooks.paced;
+        settings.stats = options.stats;
+        if (window) settings.screenshot = options.screenshot;
+        settings.screenshotFrame = options.atFrame;
+        FrameLoop loop(scene, window.get(), renderer.get(), settings);
         auto finishRun = [&](bool won) {
             AutoplayResult r;
             Game* game = Game::Existing();
@@ -281,6 +304,10 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (options.stats) {
+                r.stats = loop.stats().Summarize();
+                loop.stats().Clear();
+            }
             out.push_back(r);
             if (hooks.onLevel) hooks.onLevel(r);
         };
@@ -310,13 +337,15 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 });
             }
             bot.Step(scene);
-            loop.Run(one);
+            if (!loop.Step()) break;  // the window was closed
             ++frames;
             if (hooks.afterFrame) hooks.afterFrame(scene, frames);
-            std::optional<std::filesystem::path> shot;
-            if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
-            if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
-            if (shot) pictures.Write(scene, *shot);
+            if (!window) {
+                std::optional<std::filesystem::path> shot;
+                if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
+                if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
+                if (shot) pictures.Write(scene, *shot);
+            }
 
             if (endedAt < 0 && bot.finished()) {
                 finishRun(bot.won());
@@ -336,6 +365,9 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         }
         scene.Quit();
     }
+    engine::Audio::CloseDevice();
+    renderer.reset();  // before its window
+    window.reset();
     EnemyImpact::Install();  // the plain resolver again
     engine::InstallSettings(nullptr);
     return kExitOk;

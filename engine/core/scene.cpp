@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -340,16 +341,19 @@ void Scene::Frame(float dt) {
 
     fixedAccumulator_ += scaled;
     const double step = time_.fixedDeltaTime;
-    while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
-        fixedAccumulator_ -= step;
-        time_.inFixedStep = true;
-        time_.deltaTime = time_.fixedDeltaTime;
-        time_.fixedTime += step;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
-        time_.inFixedStep = false;
-        time_.deltaTime = scaled;
+    {
+        PhaseScope fixedPhase(FramePhase::FixedStep);
+        while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
+            fixedAccumulator_ -= step;
+            time_.inFixedStep = true;
+            time_.deltaTime = time_.fixedDeltaTime;
+            time_.fixedTime += step;
+            ForEachLive([](Component& c) { c.FixedUpdate(); });
+            for (size_t i = 0; i < systems_.size(); ++i)
+                systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
+            time_.inFixedStep = false;
+            time_.deltaTime = scaled;
+        }
     }
 
     ForEachLive([](Component& c) { c.Update(); });
@@ -403,6 +407,7 @@ bool Scene::LoadScene(const std::string& name) {
 
 void Scene::ApplySceneLoad() {
     if (requestedScene_.empty()) return;
+    PhaseScope phase(FramePhase::LevelBuild);
     const std::string name = std::move(requestedScene_);
     requestedScene_.clear();
     for (SceneObject* root : RootObjects()) {

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -437,6 +438,7 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view def)
 }
 
 bool SettingsStore::SetInt(std::string_view key, int value) {
+    PhaseScope phase(FramePhase::Save);
     std::lock_guard lock(mutex_);
     if (set_ == nullptr) {
         LogKey(key, "cannot save: no database");
@@ -447,6 +449,7 @@ bool SettingsStore::SetInt(std::string_view key, int value) {
 }
 
 bool SettingsStore::SetString(std::string_view key, std::string_view value) {
+    PhaseScope phase(FramePhase::Save);
     std::lock_guard lock(mutex_);
     if (set_ == nullptr) {
         LogKey(key, "cannot save: no database");

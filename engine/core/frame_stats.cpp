@@ -1,0 +1,43 @@
+#include "engine/core/frame_stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void FrameStats::Add(const FrameTimes& frame) {
+    const double total = frame.TotalMs();
+    totals_.push_back(total);
+    if (total > worstMs_) {
+        worstMs_ = total;
+        worst_ = frame;
+    }
+}
+
+void FrameStats::Clear() {
+    totals_.clear();
+    worst_ = {};
+    worstMs_ = -1;
+}
+
+FrameSummary FrameStats::Summarize() const {
+    FrameSummary s;
+    s.frames = frames();
+    if (totals_.empty()) return s;
+    std::vector<double> sorted = totals_;
+    std::sort(sorted.begin(), sorted.end());
+    auto rank = [&](double p) {
+        const size_t n = sorted.size();
+        const size_t k = static_cast<size_t>(std::ceil(p * static_cast<double>(n)));
+        return sorted[std::clamp<size_t>(k, 1, n) - 1];
+    };
+    s.p50Ms = rank(0.50);
+    s.p95Ms = rank(0.95);
+    s.p99Ms = rank(0.99);
+    s.maxMs = sorted.back();
+    s.worstPhase = worst_.Largest();
+    s.worstPhaseMs = worst_.phaseMs[size_t(s.worstPhase)];
+    return s;
+}
+
+}  // namespace engine
