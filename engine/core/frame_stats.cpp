@@ -8,6 +8,8 @@ namespace engine {
 void FrameStats::Add(const FrameTimes& frame) {
     const double total = frame.TotalMs();
     totals_.push_back(total);
+    for (int i = 0; i < kFramePhaseCount; ++i)
+        phaseSums_[size_t(i)] += frame.phaseMs[size_t(i)];
     if (total > worstMs_) {
         worstMs_ = total;
         worst_ = frame;
@@ -16,6 +18,7 @@ void FrameStats::Add(const FrameTimes& frame) {
 
 void FrameStats::Clear() {
     totals_.clear();
+    phaseSums_ = {};
     worst_ = {};
     worstMs_ = -1;
 }
@@ -37,6 +40,8 @@ FrameSummary FrameStats::Summarize() const {
     s.maxMs = sorted.back();
     s.worstPhase = worst_.Largest();
     s.worstPhaseMs = worst_.phaseMs[size_t(s.worstPhase)];
+    for (int i = 0; i < kFramePhaseCount; ++i)
+        s.meanPhaseMs[size_t(i)] = phaseSums_[size_t(i)] / static_cast<double>(s.frames);
     return s;
 }
 

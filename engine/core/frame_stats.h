@@ -1,6 +1,7 @@
 #pragma once
 // Frame work times gathered over a run: percentiles of the whole frame and, for the slowest
 // frame, which phase took most of it.
+#include <array>
 #include <vector>
 
 #include "engine/core/frame_profile.h"
@@ -12,6 +13,7 @@ struct FrameSummary {
     double p50Ms = 0, p95Ms = 0, p99Ms = 0, maxMs = 0;
     FramePhase worstPhase = FramePhase::Update;  // the largest share of the slowest frame
     double worstPhaseMs = 0;
+    std::array<double, kFramePhaseCount> meanPhaseMs{};  // per frame, over all frames
 };
 
 class FrameStats {
@@ -24,6 +26,7 @@ public:
 
 private:
     std::vector<double> totals_;
+    std::array<double, kFramePhaseCount> phaseSums_{};
     FrameTimes worst_;
     double worstMs_ = -1;
 };

@@ -90,6 +90,8 @@ TEST(FrameStats, NearestRankPercentilesAndTheSlowestFramesPhase) {
     EXPECT_EQ(s.worstPhase, FramePhase::LevelBuild);
     EXPECT_DOUBLE_EQ(s.worstPhaseMs, 70);
     EXPECT_STREQ(FramePhaseName(s.worstPhase), "level_build");
+    EXPECT_DOUBLE_EQ(s.meanPhaseMs[size_t(FramePhase::LevelBuild)], 0.7);
+    EXPECT_DOUBLE_EQ(s.meanPhaseMs[size_t(FramePhase::Update)], (99 * 100 / 2 + 30) / 100.0);
 
     stats.Clear();
     stats.Add(Frame(FramePhase::Render, 4));
