@@ -1,10 +1,10 @@
 // Cost of one physics step per nail in flight, with nails stuck in a wall as in a long run.
-// The step is timed first with the stuck nails alone, then with the flying ones added: the
-// difference, shared by the flying nails, is their cost (us_per_nail). It should stay flat as
-// the count grows.
+// The step is timed (processor time) first with the stuck nails alone, then with the flying
+// ones added: the difference, shared by the flying nails, is their cost (us_per_nail). It
+// should stay flat as the count grows.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -39,14 +39,20 @@ Bullet* MakeNail(engine::Scene& scene, const Vec3& pos, const Vec3& velocity) {
     return b;
 }
 
+// Microseconds of this thread's processor time: other programs on a busy machine do not
+// count against the step.
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 // Mean microseconds of one frame holding exactly one fixed step.
 double MeanStepUs(engine::Scene& scene, int steps) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuUs();
     for (int i = 0; i < steps; ++i)
         scene.Frame(0.02f);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-               .count() /
-           steps;
+    return (ThreadCpuUs() - start) / steps;
 }
 
 void BM_NailFlight(benchmark::State& state) {
@@ -85,11 +91,10 @@ void BM_NailFlight(benchmark::State& state) {
         air.push_back(b);
     }
     scene.Frame(0.02f);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuUs();
     for (auto _ : state)
         scene.Frame(0.02f);
-    const double us =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double us = ThreadCpuUs() - start;
     int stillFlying = 0;
     for (Bullet* b : air)
         stillFlying += b->isMoving ? 1 : 0;
