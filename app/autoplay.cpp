@@ -23,12 +23,12 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/event_manager.h"
+#include "game/base/impacts.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/enemy_impact.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/event_manager.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/path_point.h"
@@ -263,8 +263,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     if (!window && (options.screenshot || hooks.capture)) pictures.Open();
 
     // Hits are counted where nails meet enemy bones.
-    static int hits = 0;
-    hits = 0;
+    int hits = 0;
+    engine::Subscription hitWatch;
     int gold = 0;
     bool subscribed = false;
     AutoplayBot bot(options.seed);
@@ -328,12 +328,10 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                             }));
                     subscribed = true;
                 }
-                // Installed after the game's own set-up, which puts the plain one in.
-                Bullet::SetImpactResolver([](Bullet& nail, const engine::RaycastHit& hit) {
-                    if (const engine::Collider* c = hit.collider.Get();
-                        c && c->sceneObject().layer() == engine::Layers::NameToLayer("Enemy"))
+                hitWatch = Impacts::Of(scene).Subscribe([&hits](const Hit& hit) {
+                    if (hit.source == HitSource::Nail &&
+                        hit.layer == engine::Layers::NameToLayer("Enemy"))
                         ++hits;
-                    EnemyImpact::Resolve(nail, hit);
                 });
             }
             bot.Step(scene);
@@ -368,7 +366,6 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     engine::Audio::CloseDevice();
     renderer.reset();  // before its window
     window.reset();
-    EnemyImpact::Install();  // the plain resolver again
     engine::InstallSettings(nullptr);
     return kExitOk;
 }

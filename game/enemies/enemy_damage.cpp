@@ -7,13 +7,13 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
-#include "game/data/common.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/cfg.h"
+#include "game/base/common.h"
+#include "game/base/event_manager.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/cfg.h"
-#include "game/game_flow/event_manager.h"
-#include "game/player/projectiles/bullet.h"
+#include "game/enemies/skewer.h"
 
 using engine::Vec3;
 
@@ -199,21 +199,20 @@ int Enemy::GetArmCount() const {
     return CountBones(static_cast<int>(HumanSkeleton::Type::Arm));
 }
 
-std::vector<Bullet*> Enemy::GetFixedNail(bool isIncludeDisconnect) const {
-    std::vector<Bullet*> out;
+std::vector<Skewer*> Enemy::GetFixedNail(bool isIncludeDisconnect) const {
+    std::vector<Skewer*> out;
     engine::Puppet* p = puppet.Get();
     if (!p) return out;
     for (engine::FixedJoint* j :
          p->sceneObject().GetComponentsInChildren<engine::FixedJoint>(true)) {
-        engine::Rigidbody* body = j->connectedBody();
-        Bullet* nail = body ? body->sceneObject().GetComponent<Bullet>() : nullptr;
+        Skewer* nail = Skewer::OfBody(j->connectedBody());
         if (!nail) continue;
         if (!isIncludeDisconnect) {
             const HumanSkeleton* sk = HumanSkeleton::Of(j->sceneObject());
             if (!sk || sk->isDisconnect) continue;
         }
         bool seen = false;
-        for (Bullet* b : out)
+        for (Skewer* b : out)
             seen = seen || b == nail;
         if (!seen) out.push_back(nail);
     }
@@ -222,8 +221,8 @@ std::vector<Bullet*> Enemy::GetFixedNail(bool isIncludeDisconnect) const {
 
 bool Enemy::IsFixedJoint() const {
     const int enemyLayer = engine::Layers::NameToLayer("Enemy");
-    for (Bullet* nail : GetFixedNail(false)) {
-        for (const auto& h : nail->NailingColliders()) {
+    for (Skewer* nail : GetFixedNail(false)) {
+        for (const auto& h : nail->bones) {
             engine::Collider* c = h.Get();
             if (!c || c->sceneObject().layer() != enemyLayer) continue;
             engine::Puppet* other = engine::Puppet::FindPuppet(*c);

@@ -8,8 +8,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/base/cfg.h"
 #include "game/data/game_layers.h"
-#include "game/game_flow/cfg.h"
 #include "game/game_flow/game_components.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
@@ -124,7 +124,7 @@ void BuildGameScene(engine::Scene& scene) {
 void RegisterAll(engine::Scene& scene) {
     GameLayers::Register();
     RegisterGameComponents();
-    LevelEnvironment::Install();
+    LevelEnvironment::Install(scene);
     scene.RegisterScene(kLoading, BuildLoadingScene);
     scene.RegisterScene(kGame, BuildGameScene);
 }

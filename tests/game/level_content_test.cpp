@@ -20,10 +20,10 @@
 #include "engine/render/material_library.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_settings.h"
+#include "game/base/behaviour_extensions.h"
 #include "game/data/game_layers.h"
 #include "game/data/tables/tables.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/game_components.h"
 #include "game/level/level.h"
 #include "game/level/level_environment.h"
@@ -49,10 +49,8 @@ protected:
         engine::Resources::ReleaseAll();
         engine::MaterialLibrary::Clear();
         Level::ResetCacheForTests();
-        LevelEnvironment::Install();
     }
     void TearDown() override {
-        Level::environmentHook = nullptr;
         engine::Resources::ReleaseAll();
         engine::MaterialLibrary::Clear();
         Level::ResetCacheForTests();
@@ -62,6 +60,7 @@ protected:
     // A scene like the game's: a main camera and the render settings the level dresses.
     static void Stage(engine::Scene& scene) {
         scene.MakeCurrent();
+        LevelEnvironment::Install(scene);
         engine::SceneObject* cam = scene.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<engine::Camera>();

@@ -19,9 +19,9 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "game/base/behaviour_extensions.h"
 #include "game/data/game_layers.h"
 #include "game/data/tables/tables.h"
-#include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/game_components.h"
 #include "game/level/level.h"
 #include "game/level/level_environment.h"
@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
     engine::RegisterPhysicsComponents();
     engine::RegisterAnimComponents();
     RegisterGameComponents();
-    LevelEnvironment::Install();
 
     engine::WindowSettings ws;
     ws.offscreen = true;
@@ -47,6 +46,7 @@ int main(int argc, char** argv) {
 
     engine::Scene scene;
     scene.MakeCurrent();
+    LevelEnvironment::Install(scene);
     engine::SceneObject* camObj = scene.CreateObject("Main Camera");
     camObj->SetTag("MainCamera");
     auto* camera = camObj->AddComponent<engine::Camera>();
