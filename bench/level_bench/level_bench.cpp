@@ -41,7 +41,6 @@ void RegisterGame() {
     engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
     GameLayers::Register();
     RegisterGameComponents();
-    LevelEnvironment::Install();
 }
 
 // The generated row with the most pieces in its description.
@@ -84,6 +83,7 @@ const Table::LevelCfg* LargestMapRow() {
 void Stage(engine::Scene& scene) {
     scene.MakeCurrent();
     GameLayers::ApplyCollisionMatrix(scene);
+    LevelEnvironment::Install(scene);
     engine::SceneObject* cam = scene.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->AddComponent<engine::Camera>();
