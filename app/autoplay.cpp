@@ -9,6 +9,7 @@
 #include "app/bot_window.h"
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
+#include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -242,8 +243,25 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     // Playing on through the save ignores the tester switch.
     Scenes::startLevel = options.levels > 0 ? 0 : options.level;
 
+    // A real window shows the bot at play; a headless run opens an offscreen one only for
+    // pictures.
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (options.window) {
+        engine::WindowSettings ws;
+        ws.title = "Pinfall";
+        ws.vsync = !options.stats;  // measured frames are work only
+        window = engine::Window::Open(ws);
+        if (window) {
+            renderer =
+                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
+            engine::Audio::OpenDevice();
+        } else {
+            engine::Log("autoplay: no window could be opened; playing headless");
+        }
+    }
     Camera2Png pictures;
-    if (options.screenshot || hooks.capture) pictures.Open();
+    if (!window && (options.screenshot || hooks.capture)) pictures.Open();
 
     // Hits are counted where nails meet enemy bones.
     int hits = 0;
@@ -263,11 +281,16 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
-        // One frame at a time through the program's own loop (headless screen, fixed step).
-        FrameLoop loop(scene, nullptr, nullptr);
-        FrameLoopSettings one;
-        one.fixedStep = true;
-        one.frames = 1;
+        // One frame at a time through the program's own loop.
+        FrameLoopSettings settings;
+        // In a window too the bot plays in whole 1/60 s frames, so it plays the same game as
+        // headless; only the pace follows the clock.
+        settings.fixedStep = true;
+        settings.paced = window && hooks.paced;
+        settings.stats = options.stats;
+        if (window) settings.screenshot = options.screenshot;
+        settings.screenshotFrame = options.atFrame;
+        FrameLoop loop(scene, window.get(), renderer.get(), settings);
         // A win is reported once the level index it implies is saved, so a report never
         // names progress that a crash could still take back.
         struct UnsavedWin {
@@ -302,6 +325,10 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            if (options.stats) {
+                r.stats = loop.stats().Summarize();
+                loop.stats().Clear();
+            }
             ++levelsEnded;
             // Playing on, the win window saves the next level index; a store that cannot
             // save (it said so when opened) has nothing to wait for.
@@ -337,14 +364,16 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 });
             }
             bot.Step(scene);
-            loop.Run(one);
+            if (!loop.Step()) break;  // the window was closed
             ++frames;
             publishSaved();
             if (hooks.afterFrame) hooks.afterFrame(scene, frames);
-            std::optional<std::filesystem::path> shot;
-            if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
-            if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
-            if (shot) pictures.Write(scene, *shot);
+            if (!window) {
+                std::optional<std::filesystem::path> shot;
+                if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
+                if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
+                if (shot) pictures.Write(scene, *shot);
+            }
 
             if (endedAt < 0 && bot.finished()) {
                 finishRun(bot.won());
@@ -370,6 +399,9 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                         " was won but its progress was not saved; not reported");
         }
     }
+    engine::Audio::CloseDevice();
+    renderer.reset();  // before its window
+    window.reset();
     engine::InstallSettings(nullptr);
     return kExitOk;
 }

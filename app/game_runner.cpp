@@ -5,6 +5,7 @@
 
 #include "app/frame_loop.h"
 #include "engine/assets/resources.h"
+#include "app/stats_line.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
@@ -102,6 +103,8 @@ int RunGame(const Options& options, std::ostream& summary) {
         engine::WindowSettings ws;
         ws.title = "Pinfall";
         ws.offscreen = options.headless;
+        // Measured frames are work only: the loop's own sleep holds 60 fps, not the display.
+        ws.vsync = !options.stats;
         window = engine::Window::Open(ws);
         if (window) {
             renderer =
@@ -115,10 +118,12 @@ int RunGame(const Options& options, std::ostream& summary) {
 
     FrameLoopSettings loop;
     loop.fixedStep = !realTime;
+    loop.paced = realTime;
     loop.frames = options.frames;
     if (!loop.frames && !realTime) loop.frames = 600;
     loop.screenshot = options.screenshot;
     loop.screenshotFrame = options.atFrame;
+    loop.stats = options.stats;
     if (options.screenshot && options.frames && *options.frames < options.atFrame) {
         loop.frames = options.atFrame;
     }
@@ -129,8 +134,8 @@ int RunGame(const Options& options, std::ostream& summary) {
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
-        FrameLoop frameLoop(scene, window.get(), renderer.get());
-        played = frameLoop.Run(loop);
+        FrameLoop frameLoop(scene, window.get(), renderer.get(), loop);
+        played = frameLoop.Run();
         Game* game = Game::Existing();
         DataManager* data = DataManager::Existing();
         line = {{"scene", scene.activeSceneName()},
@@ -139,6 +144,7 @@ int RunGame(const Options& options, std::ostream& summary) {
                 {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
                 {"frames", played}};
         if (options.screenshot) line["screenshot"] = frameLoop.screenshotWritten();
+        if (options.stats) AddFrameStats(line, frameLoop.stats().Summarize());
         scene.Quit();
     }
     engine::Audio::CloseDevice();

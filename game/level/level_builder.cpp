@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/assets/resources.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -143,6 +144,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
                                             std::function<void()> action) {
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return nullptr;
+    engine::PhaseScope phase(engine::FramePhase::LevelBuild);
     engine::SceneObject* root = scene->CreateObject("LoadingLevel" + std::to_string(row.id));
     root->SetActive(false);
     if (row.isauto == 1) {
@@ -193,6 +195,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
                 engine::SceneObject* r = rootHandle.Get();
                 if (!r) return;
                 if (!t) return;  // logged by the loader; the run waits in Ready
+                engine::PhaseScope phase(engine::FramePhase::LevelBuild);
                 engine::SceneObject* map = t->Instantiate(r->scene());
                 Level* level = map->GetComponentInChildren<Level>(true);
                 if (!level) level = map->AddComponent<Level>();
@@ -240,6 +243,7 @@ void Level::LoadLevelGroup(const std::string& grounp, engine::Transform* parent,
                                            levelCfg](engine::TemplatePtr t) {
         engine::SceneObject* p = parentHandle.Get();
         if (!p) return;
+        engine::PhaseScope phase(engine::FramePhase::LevelBuild);
         if (!t) {
             // A missing piece would leave the level unfinished and the run stuck; skip it.
             engine::Log("Level: piece \"" + grounp + "\" could not be loaded; skipped");

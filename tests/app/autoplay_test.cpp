@@ -102,6 +102,34 @@ TEST(Autoplay, PlaysOnThroughTheSaveCollectingEachPrize) {
     PlayOnThroughTheSave(kLevelsOnThroughTheSave);
 }
 
+// The demo: the bot plays in a window (SDL's offscreen driver here), frames timed, and the
+// window's own frame is written as the screenshot.
+TEST(Autoplay, PlaysInAWindowWithFrameStats) {
+    TempDir dir;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Options o;
+    o.autoplay = true;
+    o.window = true;
+    o.stats = true;
+    o.level = 1;
+    o.dataDir = dir.path;
+    o.frames = 120;  // a beginning is enough
+    o.screenshot = fs::path(PF_BINARY_DIR) / "screenshots" / "autoplay_window.png";
+    o.atFrame = 100;
+    fs::create_directories(o.screenshot->parent_path());
+    fs::remove(*o.screenshot);
+    std::vector<AutoplayResult> results;
+    AutoplayHooks hooks;
+    hooks.paced = false;
+    ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].frames, 120);
+    ASSERT_TRUE(results[0].stats);
+    EXPECT_EQ(results[0].stats->frames, 120);
+    EXPECT_GT(results[0].stats->p50Ms, 0.0);
+    EXPECT_TRUE(fs::exists(*o.screenshot)) << "drawn in the window";
+}
+
 TEST(Autoplay, PlayingOnStopsAtTheFirstLevelNotWon) {
     TempDir dir;
     Options o;
