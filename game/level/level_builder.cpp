@@ -98,11 +98,11 @@ void ReplaceEnemies(engine::SceneObject& piece) {
     const std::vector<std::string> kinds = Split(info[2], ',');
     const auto iron = Split(info[3], ',');
     const auto armor = Split(info[4], ',');
-    constexpr int kPlates = Table::kMaxPlatingCount;
-    const int ironMin = iron.size() > 0 ? Bounded(ParseIntOrZero(iron[0]), kPlates) : 0;
-    const int ironMax = iron.size() > 1 ? Bounded(ParseIntOrZero(iron[1]), kPlates) : 0;
-    const int armorMin = armor.size() > 0 ? Bounded(ParseIntOrZero(armor[0]), kPlates) : 0;
-    const int armorMax = armor.size() > 1 ? Bounded(ParseIntOrZero(armor[1]), kPlates) : 0;
+    // Any two ints make a plating range here: PlateParts stops at the parts there are.
+    const int ironMin = iron.size() > 0 ? ParseIntOrZero(iron[0]) : 0;
+    const int ironMax = iron.size() > 1 ? ParseIntOrZero(iron[1]) : 0;
+    const int armorMin = armor.size() > 0 ? ParseIntOrZero(armor[0]) : 0;
+    const int armorMax = armor.size() > 1 ? ParseIntOrZero(armor[1]) : 0;
     if (kinds.empty()) return;
     engine::Scene& scene = piece.scene();
     for (Enemy* placeholder : piece.GetComponentsInChildren<Enemy>()) {
