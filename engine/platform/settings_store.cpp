@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/platform/log_text.h"
 #include "engine/platform/sqlite_store_file.h"
@@ -122,6 +123,7 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool SettingsStore::Set(std::string_view key, StoredValue value, StoreWriteValue write) {
+    PhaseScope phase(FramePhase::Save);
     {
         std::lock_guard lock(mutex_);
         const uint64_t seq =
