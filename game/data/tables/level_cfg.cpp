@@ -2,9 +2,9 @@
 
 #include "engine/core/abbreviate.h"
 #include "game/base/cfg.h"
+#include "game/data/ab_test_values.h"
 #include "game/data/tables/piece_description.h"
 #include "game/data/tables/table_loader.h"
-#include "game/game_flow/load_manager.h"
 
 namespace Table {
 
@@ -19,8 +19,7 @@ std::string LevelCfg::FileNameForVariant(const std::string& variant) {
 }
 
 std::string LevelCfg::FileName() {
-    const auto digit =
-        LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 0);
+    const auto digit = ABTestValues::At(Cfg::ABTestKey, Cfg::ABTestDefault_value, 0);
     return FileNameForVariant(GetValueByKey(digit.value_or("")));
 }
 
