@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/assets/resources.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -45,9 +46,25 @@ int Bounded(int count, int limit) {
     return std::clamp(count, 0, limit);
 }
 
-// Inclusive on both ends, like the table's ranges.
+// Inclusive on both ends, like the table's ranges; any two ints make a range.
 int RandomInclusive(int min, int max) {
-    return engine::GlobalRandom().Range(min, max + 1);
+    return engine::GlobalRandom().RangeInclusive(min, max);
+}
+
+constexpr int kIronParts = 2;   // head, pelvis
+constexpr int kArmorParts = 4;  // head, pelvis, arm, leg
+
+// Plates parts first, first + 1, ... while a fresh draw from the row's range is above the
+// count so far. The loop stops once `parts` are plated: a table range never goes past that,
+// but a huge one in a bad row must not spin or count past the int range. Returns the count.
+template <class Plate>
+int PlateParts(int min, int max, int parts, int first, Plate plate) {
+    int n = 0;
+    while (n < RandomInclusive(min, max)) {
+        if (n >= parts) break;
+        plate(first + n++);
+    }
+    return n;
 }
 
 void SetIron(Enemy& e, int part) {
@@ -81,11 +98,11 @@ void ReplaceEnemies(engine::SceneObject& piece) {
     const std::vector<std::string> kinds = Split(info[2], ',');
     const auto iron = Split(info[3], ',');
     const auto armor = Split(info[4], ',');
-    constexpr int kPlates = Table::kMaxPlatingCount;
-    const int ironMin = iron.size() > 0 ? Bounded(ParseIntOrZero(iron[0]), kPlates) : 0;
-    const int ironMax = iron.size() > 1 ? Bounded(ParseIntOrZero(iron[1]), kPlates) : 0;
-    const int armorMin = armor.size() > 0 ? Bounded(ParseIntOrZero(armor[0]), kPlates) : 0;
-    const int armorMax = armor.size() > 1 ? Bounded(ParseIntOrZero(armor[1]), kPlates) : 0;
+    // Any two ints make a plating range here: PlateParts stops at the parts there are.
+    const int ironMin = iron.size() > 0 ? ParseIntOrZero(iron[0]) : 0;
+    const int ironMax = iron.size() > 1 ? ParseIntOrZero(iron[1]) : 0;
+    const int armorMin = armor.size() > 0 ? ParseIntOrZero(armor[0]) : 0;
+    const int armorMax = armor.size() > 1 ? ParseIntOrZero(armor[1]) : 0;
     if (kinds.empty()) return;
     engine::Scene& scene = piece.scene();
     for (Enemy* placeholder : piece.GetComponentsInChildren<Enemy>()) {
@@ -100,12 +117,10 @@ void ReplaceEnemies(engine::SceneObject& piece) {
         Enemy* enemy = fresh->GetComponentInChildren<Enemy>(true);
         if (enemy) {
             enemy->lookPathPoint = placeholder->lookPathPoint;
-            int j = 0;
-            while (j < RandomInclusive(ironMin, ironMax))
-                SetIron(*enemy, j++);
-            int k = 0;
-            while (k < RandomInclusive(armorMin, armorMax))
-                SetArmor(*enemy, j + k++);
+            const int iron = PlateParts(ironMin, ironMax, kIronParts, 0,
+                                        [&](int part) { SetIron(*enemy, part); });
+            PlateParts(armorMin, armorMax, kArmorParts, iron,
+                       [&](int part) { SetArmor(*enemy, part); });
         }
         scene.DestroyImmediate(&holder->sceneObject());
     }
@@ -129,6 +144,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
                                             std::function<void()> action) {
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return nullptr;
+    engine::PhaseScope phase(engine::FramePhase::LevelBuild);
     engine::SceneObject* root = scene->CreateObject("LoadingLevel" + std::to_string(row.id));
     root->SetActive(false);
     if (row.isauto == 1) {
@@ -179,6 +195,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
                 engine::SceneObject* r = rootHandle.Get();
                 if (!r) return;
                 if (!t) return;  // logged by the loader; the run waits in Ready
+                engine::PhaseScope phase(engine::FramePhase::LevelBuild);
                 engine::SceneObject* map = t->Instantiate(r->scene());
                 Level* level = map->GetComponentInChildren<Level>(true);
                 if (!level) level = map->AddComponent<Level>();
@@ -226,6 +243,7 @@ void Level::LoadLevelGroup(const std::string& grounp, engine::Transform* parent,
                                            levelCfg](engine::TemplatePtr t) {
         engine::SceneObject* p = parentHandle.Get();
         if (!p) return;
+        engine::PhaseScope phase(engine::FramePhase::LevelBuild);
         if (!t) {
             // A missing piece would leave the level unfinished and the run stuck; skip it.
             engine::Log("Level: piece \"" + grounp + "\" could not be loaded; skipped");

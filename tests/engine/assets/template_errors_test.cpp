@@ -62,7 +62,7 @@ TEST_F(TemplateErrorsTest, WrongTypesAndRangesAreRejectedWithFileNodeAndField) {
         LogCapture log;
         EXPECT_EQ(Resources::LoadTemplate(path), nullptr);
         ASSERT_EQ(log.Lines().size(), 1u);
-        const std::string& line = log.Lines()[0];
+        const std::string line = log.Lines()[0];
         EXPECT_NE(line.find(path), std::string::npos) << line;
         for (const char* part : c.expected)
             EXPECT_NE(line.find(part), std::string::npos) << "missing " << part << " in " << line;
