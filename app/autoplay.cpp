@@ -25,6 +25,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/base/impacts.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
@@ -323,8 +324,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             if (!subscribed && scene.activeSceneName() == Scenes::kGame) {
                 if (EventManager* bus = EventManager::Existing()) {
                     bus->On(CTEventType::HINT_NUMBER, CallBack([&gold](const EventArgs& a) {
-                                if (a.size() > 1 && a[1].type() == typeid(int))
-                                    gold += std::any_cast<int>(a[1]);
+                                if (const auto hint = Events::ReadHintNumber(a))
+                                    gold += hint->amount;
                             }));
                     subscribed = true;
                 }

@@ -10,7 +10,7 @@
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
 #include "game/base/common.h"
-#include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/skewer.h"
@@ -70,8 +70,7 @@ void Enemy::SetPinWeight(float pinWeight, float delay) {
 }
 
 void Enemy::Award(const Vec3& where, int amount) {
-    if (EventManager* bus = EventManager::Instance())
-        bus->Emit(CTEventType::HINT_NUMBER, {where, amount});
+    Events::Emit(Events::HintNumber{where, amount});
 }
 
 void Enemy::Nailed(engine::Collider& collider, const Vec3& hitPoint) {

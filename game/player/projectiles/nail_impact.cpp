@@ -11,7 +11,7 @@
 #include "engine/puppet/puppet.h"
 #include "game/base/cfg.h"
 #include "game/base/common.h"
-#include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
@@ -141,8 +141,7 @@ void Bullet::HitProp(Collider& collider, const Vec3& hitPoint) {
             prop.transform().position());
         // Gone at once: a second nail in the same step must not pay again.
         scene().DestroyImmediate(&prop);
-        if (EventManager* bus = EventManager::Instance())
-            bus->Emit(CTEventType::HINT_NUMBER, {hitPoint, Cfg::goldPrize[4]});
+        Events::Emit(Events::HintNumber{hitPoint, Cfg::goldPrize[4]});
     } else if (tag == "OilDrum" || tag == "Missile") {
         PropReactions::React(tag, prop, "Explosion");
     } else if (tag == "OrganArrow" || tag == "OrganGrind" || tag == "OrganSky" ||
