@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/core/abbreviate.h"
+
 namespace {
 
 template <class T>
@@ -101,12 +103,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             const size_t eq = v.find('=');
             int n = 0;
             if (eq == std::string_view::npos || eq == 0 || !ParseNumber(v.substr(eq + 1), n)) {
-                return fail("--ab needs KEY=VALUE with an integer value, got '" + std::string(v) +
-                            "'");
+                return fail("--ab needs KEY=VALUE with an integer value, got '" +
+                            engine::Abbreviate(v) + "'");
             }
             o.ab[std::string(v.substr(0, eq))] = n;
         } else {
-            return fail("unknown option '" + std::string(arg) + "'");
+            return fail("unknown option '" + engine::Abbreviate(arg) + "'");
         }
     }
     if (o.levels > 0 && !o.autoplay) return fail("--levels plays with the bot: add --autoplay");
