@@ -10,10 +10,10 @@
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
 #include "game/base/events.h"
+#include "game/base/game_run.h"
 #include "game/base/res_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/economy.h"
-#include "game/game_flow/game.h"
 #include "game/player/player.h"
 #include "game/player/player_effects.h"
 #include "game/player/projectiles/bullet.h"
@@ -224,7 +224,7 @@ engine::SceneObject* Player::GenerateBullet(Vec3 worldPos, Vec3 dir, engine::Sce
     Bullet* nail = o->GetComponent<Bullet>();
     if (nail) o->transform().SetLocalScale(o->transform().localScale() * nail->bulletScale);
     // The nail may have listed itself already when it woke; list it once.
-    if (Game* g = Game::Existing()) {
+    if (GameRun* g = GameRun::Current()) {
         const engine::Handle<engine::SceneObject> h = o;
         if (std::find(g->bullets.begin(), g->bullets.end(), h) == g->bullets.end())
             g->bullets.push_back(h);
