@@ -1,14 +1,43 @@
 #pragma once
 // Runs the game from start-up to the last frame: checks the content, opens the save, plays the
 // loading scene into the game scene, and reports the outcome.
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include "app/command_line.h"
+
+namespace engine {
+class Scene;
+}
 
 // Exit codes of the program.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadCommandLine = 2;
 inline constexpr int kExitBadContent = 3;
+
+// The same run a frame at a time, for a frame loop that someone else drives (the browser's).
+class GameSession {
+public:
+    GameSession();
+    ~GameSession();
+    // Start-up; an exit code, kExitOk when frames may be played.
+    int Start(const Options& options);
+    // One frame without waiting; false once the run is over (window closed, frames played).
+    bool Frame();
+    // Frames in real time until the run is over, holding the frame rate target.
+    void RunToEnd();
+    // Writes the one-line outcome and shuts everything down.
+    void Finish(std::ostream& summary);
+    // The outcome line so far: scene, game state, level, gold, frames.
+    std::string SummaryLine() const;
+    // The running scene; null before Start and after Finish.
+    engine::Scene* scene() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 int RunGame(const Options& options, std::ostream& summary);
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/durable_sync.h"
 
 namespace engine {
 namespace {
@@ -474,6 +475,7 @@ bool SettingsStore::CommitSet(std::string_view key) {
         LogKey(key, "kept in memory only, the store file cannot be used");
         return false;
     }
+    if (kind_ == Kind::kFile) RunDurableSync(file_);
     return true;
 }
 

@@ -1,0 +1,151 @@
+// The game in the browser page: the save folder on IndexedDB, the options from the page's
+// query string, and the browser's own frame loop (no busy wait). web/pinfall-page.js is the
+// page side of the functions below.
+#include <emscripten.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/game_runner.h"
+#include "app/page_query.h"
+#include "app/web/page_bot.h"
+#include "engine/core/scene.h"
+#include "engine/platform/durable_sync.h"
+#include "game/game_flow/game.h"
+#include "game/game_flow/scenes.h"
+
+namespace {
+
+constexpr const char* kSaveFolder = "/save";
+
+GameSession* session = nullptr;
+std::unique_ptr<PageBot> bot;
+bool interactiveNoted = false;
+
+EM_JS(void, PageError, (const char* message), {
+    const text = UTF8ToString(message);
+    if (Module.pfShowError)
+        Module.pfShowError(text);
+    else
+        console.error(text);
+});
+
+EM_JS(void, PageInteractive, (), {
+    if (Module.pfInteractive) Module.pfInteractive();
+});
+
+// Mirrors the save folder to IndexedDB. One mirror runs at a time; a commit made while one
+// runs is covered by the next. A value counts as saved once a mirror that started after its
+// commit has completed: Module.pfSave.settled() tells.
+EM_JS(void, RequestMirror, (), {
+    const save = Module.pfSave;
+    save.requested++;
+    save.pump();
+});
+
+EM_JS(void, MountSaveFolder, (const char* folder), {
+    const path = UTF8ToString(folder);
+    Module.pfSave = {requested : 0,
+                     completed : 0,
+                     running : false,
+                     failures : 0,
+                     pump(){if (this.running || this.completed >= this.requested) return;
+    const target = this.requested;
+    this.running = true;
+    FS.syncfs(
+        false, (err) = > {
+            this.running = false;
+            if (err) {
+                this.failures++;
+                console.error('pinfall: the save could not be written to IndexedDB: ' + err);
+                return;  // the next commit tries again
+            }
+            this.completed = target;
+            this.pump();
+        });
+        },
+        settled() {
+    return !this.running && this.completed >= this.requested; },
+};
+FS.mkdir(path);
+FS.mount(IDBFS, {}, path);
+FS.syncfs(
+    true, (err) = > {
+        if (err) console.error('pinfall: the save could not be read from IndexedDB: ' + err);
+        Module.pfStartGame();
+    });
+});
+
+void Frame() {
+    if (bot) bot->Step(*session->scene());
+    if (!session->Frame()) {
+        emscripten_cancel_main_loop();
+        std::ostringstream line;
+        session->Finish(line);
+        return;
+    }
+    if (!interactiveNoted) {
+        // The first frame that takes a touch: the game scene waits for the start tap.
+        const Game* game = Game::Existing();
+        if (session->scene()->activeSceneName() == Scenes::kGame && game &&
+            game->GetState() == GameState::Ready) {
+            interactiveNoted = true;
+            PageInteractive();
+        }
+    }
+}
+
+}  // namespace
+
+// Starts the game with the page's query string, once the save folder has been read.
+extern "C" EMSCRIPTEN_KEEPALIVE int pf_web_start(const char* query) {
+    const PageQuery page = PageQueryToArguments(query ? query : "");
+    if (!page.error.empty()) {
+        PageError(("pinfall: " + page.error).c_str());
+        return kExitBadCommandLine;
+    }
+    std::vector<const char*> argv = {"pinfall"};
+    for (const std::string& a : page.arguments)
+        argv.push_back(a.c_str());
+    ParsedCommandLine parsed = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    if (!parsed.error.empty()) {
+        PageError(("pinfall: " + parsed.error).c_str());
+        return kExitBadCommandLine;
+    }
+    parsed.options.dataDir = kSaveFolder;
+    engine::SetDurableSyncHook([](const std::filesystem::path&) { RequestMirror(); });
+    session = new GameSession();  // lives as long as the page
+    if (const int code = session->Start(parsed.options); code != kExitOk) {
+        PageError("pinfall: the game's content is broken (the console names the file)");
+        return code;
+    }
+    emscripten_set_main_loop(Frame, 0, false);
+    return kExitOk;
+}
+
+// The game's outcome line so far, as JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_web_status() {
+    static std::string line;
+    nlohmann::json status = nlohmann::json::parse(session ? session->SummaryLine() : "{}");
+    status["bot"] = bot ? bot->State() : "off";
+    line = status.dump();
+    return line.c_str();
+}
+
+// The touches the bot wants since the last call, as a JSON array; the first call switches
+// the bot on. A driver outside the page sends them as real touches.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_bot_next_touches() {
+    static std::string out;
+    if (!bot) bot = std::make_unique<PageBot>();
+    out = bot->TakeTouches();
+    return out.c_str();
+}
+
+int main() {
+    MountSaveFolder(kSaveFolder);
+    return 0;  // the runtime stays for the frame loop
+}
