@@ -5,8 +5,10 @@
 # (web/index.html), its frame loop driven by the browser, the save on IndexedDB.
 # SDL's browser back-end needs two of emscripten's JavaScript helpers linked in; their names
 # start with '$', which no quoting survives on its way through CMake, so they sit in a file.
+# -Wl,-O1: the linker's -O2 merges a string into the tail of a longer one, and this emscripten
+# then finds no JavaScript for an EM_ASM block of SDL's that starts inside another.
 set(pf_web_link_common -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web_library_funcs.json
-                       -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+                       -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -Wl,-O1)
 
 add_executable(pinfall_node app/main.cpp)
 target_link_libraries(pinfall_node PRIVATE pinfall_app)
@@ -27,10 +29,12 @@ foreach(font ${pf_fonts})
   list(APPEND pf_preload "SHELL:--preload-file ${font}@${font}")
 endforeach()
 target_link_options(pinfall PRIVATE ${pf_web_link_common} ${pf_preload} -lidbfs.js
+                    --pre-js ${CMAKE_SOURCE_DIR}/app/web/save_mirror.js
                     -sENVIRONMENT=web
-                    -sEXPORTED_FUNCTIONS=['_main','_pf_web_start','_pf_bot_next_touches','_pf_web_status']
+                    -sEXPORTED_FUNCTIONS=['_main','_pf_bot_next_touches','_pf_web_status']
                     -sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','FS'])
-set_property(TARGET pinfall APPEND PROPERTY LINK_DEPENDS ${pf_fonts})
+set_property(TARGET pinfall APPEND PROPERTY LINK_DEPENDS ${pf_fonts}
+                                                            ${CMAKE_SOURCE_DIR}/app/web/save_mirror.js)
 
 # The page and its script sit beside the program.
 add_custom_command(TARGET pinfall POST_BUILD

@@ -11,18 +11,19 @@
   const page = (window.pinfall = {
     errors: [],        // every error shown, for tests
     progress: 0,       // download share, 0..1
-    started: false,    // the game's start-up ran
+    started: false,    // the program is running
     interactiveMs: null,  // page load to the first frame that takes a touch
   });
 
-  function showError(text) {
-    page.errors.push(text);
+  function showError(text, detail) {
+    page.errors.push(detail ? text + '\n' + detail : text);
     loading.style.display = 'none';
     errorBox.style.display = 'flex';
     const box = errorBox.querySelector('.message');
     box.textContent = (box.textContent ? box.textContent + '\n' : '') + text;
   }
-  window.addEventListener('error', (e) => showError(String(e.message || e.error || e)));
+  window.addEventListener('error', (e) =>
+    showError(String(e.message || e.error || e), e.error && e.error.stack));
   window.addEventListener('unhandledrejection', (e) => showError(String(e.reason)));
 
   function webgl2() {
@@ -58,21 +59,20 @@
       }
     },
     onAbort: (what) => showError('The game stopped: ' + what),
-    pfShowError: showError,
-    pfStartGame() {
+    // The query string goes to the game, which checks it like a command line.
+    arguments: [location.search],
+    onRuntimeInitialized() {
       fill.style.width = '100%';
       page.progress = 1;
       page.started = true;
-      Module._pf_web_start_query(location.search);
     },
+    pfShowError: showError,
     pfInteractive() {
       page.interactiveMs = performance.now();
       loading.style.display = 'none';
     },
     preRun: [],
   };
-  // The query string goes to the game, which checks it like a command line.
-  Module._pf_web_start_query = (query) => Module.ccall('pf_web_start', 'number', ['string'], [query]);
   page.status = () => JSON.parse(Module.UTF8ToString(Module._pf_web_status()));
   page.botTouches = () => {
     const out = JSON.parse(Module.UTF8ToString(Module._pf_bot_next_touches()));

@@ -3,6 +3,7 @@
 // page side of the functions below.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -20,65 +21,28 @@
 
 namespace {
 
-constexpr const char* kSaveFolder = "/save";
+constexpr const char* kSaveFolder = "/save";     // as in save_mirror.js
+constexpr const char* kAssetFolder = "/assets";  // where the build's data file puts them
 
 GameSession* session = nullptr;
 std::unique_ptr<PageBot> bot;
 bool interactiveNoted = false;
 
+// clang-format off
 EM_JS(void, PageError, (const char* message), {
-    const text = UTF8ToString(message);
-    if (Module.pfShowError)
-        Module.pfShowError(text);
-    else
-        console.error(text);
+    if (Module.pfShowError) Module.pfShowError(UTF8ToString(message));
+    else console.error(UTF8ToString(message));
 });
 
 EM_JS(void, PageInteractive, (), {
     if (Module.pfInteractive) Module.pfInteractive();
 });
 
-// Mirrors the save folder to IndexedDB. One mirror runs at a time; a commit made while one
-// runs is covered by the next. A value counts as saved once a mirror that started after its
-// commit has completed: Module.pfSave.settled() tells.
+// app/web/save_mirror.js mounted the save folder and keeps it mirrored.
 EM_JS(void, RequestMirror, (), {
-    const save = Module.pfSave;
-    save.requested++;
-    save.pump();
+    Module.pfSave.request();
 });
-
-EM_JS(void, MountSaveFolder, (const char* folder), {
-    const path = UTF8ToString(folder);
-    Module.pfSave = {requested : 0,
-                     completed : 0,
-                     running : false,
-                     failures : 0,
-                     pump(){if (this.running || this.completed >= this.requested) return;
-    const target = this.requested;
-    this.running = true;
-    FS.syncfs(
-        false, (err) = > {
-            this.running = false;
-            if (err) {
-                this.failures++;
-                console.error('pinfall: the save could not be written to IndexedDB: ' + err);
-                return;  // the next commit tries again
-            }
-            this.completed = target;
-            this.pump();
-        });
-        },
-        settled() {
-    return !this.running && this.completed >= this.requested; },
-};
-FS.mkdir(path);
-FS.mount(IDBFS, {}, path);
-FS.syncfs(
-    true, (err) = > {
-        if (err) console.error('pinfall: the save could not be read from IndexedDB: ' + err);
-        Module.pfStartGame();
-    });
-});
+// clang-format on
 
 void Frame() {
     if (bot) bot->Step(*session->scene());
@@ -101,8 +65,8 @@ void Frame() {
 
 }  // namespace
 
-// Starts the game with the page's query string, once the save folder has been read.
-extern "C" EMSCRIPTEN_KEEPALIVE int pf_web_start(const char* query) {
+// Starts the game with the page's query string; the save folder has been read by now.
+static int StartFromPage(const char* query) {
     const PageQuery page = PageQueryToArguments(query ? query : "");
     if (!page.error.empty()) {
         PageError(("pinfall: " + page.error).c_str());
@@ -117,6 +81,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int pf_web_start(const char* query) {
         return kExitBadCommandLine;
     }
     parsed.options.dataDir = kSaveFolder;
+    setenv("PINFALL_ASSETS", kAssetFolder, 1);
     engine::SetDurableSyncHook([](const std::filesystem::path&) { RequestMirror(); });
     session = new GameSession();  // lives as long as the page
     if (const int code = session->Start(parsed.options); code != kExitOk) {
@@ -145,7 +110,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_bot_next_touches() {
     return out.c_str();
 }
 
-int main() {
-    MountSaveFolder(kSaveFolder);
-    return 0;  // the runtime stays for the frame loop
+// The page passes its query string as the one argument.
+int main(int argc, char** argv) {
+    // The frame loop goes on after main returns.
+    return StartFromPage(argc > 1 ? argv[1] : "");
 }

@@ -117,15 +117,23 @@ const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: t
 const page = (method, params) => send(method, params, sessionId);
 
 const jsErrors = [];
+const consoleLog = fs.createWriteStream(path.join(outDir, 'console.log'));
 listeners.push((msg) => {
   if (msg.sessionId !== sessionId) return;
+  if (msg.method === 'Runtime.consoleAPICalled')
+    consoleLog.write(`${msg.params.type}: ${msg.params.args.map((a) => a.value ?? a.description).join(' ')}\n`);
   if (msg.method === 'Runtime.exceptionThrown') {
     const d = msg.params.exceptionDetails;
     jsErrors.push((d.exception && d.exception.description) || d.text);
   } else if (msg.method === 'Runtime.consoleAPICalled' && msg.params.type === 'error') {
     jsErrors.push(msg.params.args.map((a) => a.value ?? a.description).join(' '));
-  } else if (msg.method === 'Log.entryAdded' && msg.params.entry.level === 'error') {
-    jsErrors.push(msg.params.entry.text + (msg.params.entry.url ? ' ' + msg.params.entry.url : ''));
+  } else if (msg.method === 'Log.entryAdded') {
+    const e = msg.params.entry;
+    consoleLog.write(`browser ${e.source} ${e.level}: ${e.text}\n`);
+    // Interventions are the browser's notes on how the page uses it (touches sent over the
+    // debugging protocol cannot be cancelled), not errors of the page.
+    if (e.level === 'error' && e.source !== 'intervention')
+      jsErrors.push(e.text + (e.url ? ' ' + e.url : ''));
   }
 });
 const checkErrors = (when) => {
@@ -150,6 +158,8 @@ async function waitFor(what, expression, timeoutMs, everyMs = 50) {
   const end = Date.now() + timeoutMs;
   for (;;) {
     checkErrors(`while waiting for ${what}`);
+    const shown = await evaluate('window.pinfall ? window.pinfall.errors : []').catch(() => []);
+    if (shown && shown.length) fail(`the page shows an error while waiting for ${what}: ${shown.join('; ')}`);
     const v = await evaluate(expression).catch(() => undefined);
     if (v) return v;
     if (Date.now() > end) {
@@ -227,6 +237,8 @@ try {
   let inPlayShot = false, winShot = false, playingSince = 0;
   const deadline = Date.now() + levelTimeoutMs;
   let last = start;
+  const playStart = Date.now();
+  let lastReport = playStart;
   for (;;) {
     checkErrors('during play');
     if (Date.now() > deadline) fail(`level 1 not won within ${levelTimeoutMs / 1000} s: ${JSON.stringify(last)}`);
@@ -249,6 +261,10 @@ try {
       if (t.type !== 'move') await sleep(50);  // a few frames between press and lift
     }
     last = await status();
+    if (Date.now() - lastReport > 15000) {
+      lastReport = Date.now();
+      console.log(`browser test: ${Math.round((Date.now() - playStart) / 1000)} s: ${JSON.stringify(last)}`);
+    }
     if (last.state === 'Gaming' && !playingSince) playingSince = Date.now();
     if (!inPlayShot && playingSince && Date.now() - playingSince > 4000) {
       await screenshot('2-level-in-play.png');
