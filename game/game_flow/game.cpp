@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "engine/camera/camera_brain.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/cfg.h"
+#include "game/base/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/data/util.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/cfg.h"
-#include "game/game_flow/event_manager.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
 #include "game/game_flow/res_manager.h"

@@ -6,8 +6,8 @@
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/scene.h"
-#include "game/game_flow/game_state.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/game_state.h"
+#include "game/base/scene_singleton.h"
 
 class Level;
 class Player;

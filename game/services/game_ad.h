@@ -3,7 +3,7 @@
 // notifications; rewarded videos and the rate-us flow come with the advert work.
 #include <optional>
 
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 class GameAd : public SceneSingleton<GameAd> {
     ENGINE_COMPONENT(GameAd)

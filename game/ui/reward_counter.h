@@ -6,8 +6,8 @@
 //   HINT_NUMBER  [world position: engine::Vec3, amount: int]
 #include <vector>
 
-#include "game/game_flow/base_behaviour.h"
-#include "game/game_flow/event_manager.h"
+#include "game/base/base_behaviour.h"
+#include "game/base/event_manager.h"
 
 class InGameRewardCounter : public BaseBehaviour {
     ENGINE_COMPONENT(InGameRewardCounter)

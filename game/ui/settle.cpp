@@ -8,12 +8,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/format_money.h"
 #include "game/data/user_model.h"
 #include "game/game_flow/audio_manager.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/event_manager.h"
 #include "game/game_flow/game.h"
 
 using engine::Ease;
