@@ -19,6 +19,7 @@ std::string UsageText() {
            "  --help              show this text\n"
            "  --headless          no window, no sound; runs as fast as it can\n"
            "  --autoplay          a bot plays the level (headless) and prints the outcome\n"
+           "  --fixed-step        every frame advances exactly 1/60 s, however long it took\n"
            "  --frames N          stop after N frames and print a JSON summary line (with\n"
            "                      --autoplay: at most N frames per level, 20000 by default)\n"
            "  --seed S            seed of the random streams (default 1)\n"
@@ -57,6 +58,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--fixed-step") {
+            o.fixedStep = true;
         } else if (arg == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseNumber(v, n) || n < 0)

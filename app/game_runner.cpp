@@ -112,7 +112,7 @@ int GameSession::Start(const Options& options) {
     const bool realTime = s->window && !options.headless;
     if (realTime) engine::Audio::OpenDevice();
 
-    s->loop.fixedStep = !realTime;
+    s->loop.fixedStep = !realTime || options.fixedStep;
     s->loop.frames = options.frames;
     if (!s->loop.frames && !realTime) s->loop.frames = 600;
     s->loop.screenshot = options.screenshot;

@@ -6,7 +6,7 @@ namespace {
 
 // The options a page may set; the rest (data folder, headless runs, screenshots) belong to
 // the program's own environment.
-constexpr std::array<std::string_view, 3> kPageOptions = {"level", "ab", "seed"};
+constexpr std::array<std::string_view, 4> kPageOptions = {"level", "ab", "seed", "fixed-step"};
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -61,6 +61,13 @@ PageQuery PageQueryToArguments(std::string_view query) {
             return result;
         }
         result.arguments.push_back("--" + key);
+        if (key == "fixed-step") {  // a switch: "?fixed-step" or "?fixed-step=1"
+            if (!value.empty() && value != "1") {
+                result.error = "fixed-step takes no value but 1, got '" + value + "'";
+                return result;
+            }
+            continue;
+        }
         result.arguments.push_back(value);
     }
     return result;

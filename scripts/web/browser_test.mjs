@@ -20,6 +20,12 @@ const outDir = path.resolve(args.out || 'out/web-test');
 const levelTimeoutMs = Number(args['level-timeout-s'] || 300) * 1000;
 fs.mkdirSync(outDir, { recursive: true });
 
+let server = null, browser = null, profile = null;
+function cleanup() {
+  try { if (server) server.close(); } catch {}
+  if (browser && browser.exitCode === null) browser.kill('SIGKILL');
+  try { if (profile) fs.rmSync(profile, { recursive: true, force: true }); } catch {}
+}
 function fail(message) {
   console.error('browser test: ' + message);
   cleanup();
@@ -40,7 +46,7 @@ if (!WebSocketClass) {
 // --- a static server for the build, on the loopback address only -------------------------
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript',
                 '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-const server = createServer((req, res) => {
+server = createServer((req, res) => {
   const url = new URL(req.url, 'http://x');
   const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
   const file = path.join(webDir, name);
@@ -58,23 +64,19 @@ const origin = `http://127.0.0.1:${server.address().port}`;
 
 // --- Chromium --------------------------------------------------------------------------------
 const chromiumPath = args.chromium || 'chromium';
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pinfall-chromium-'));
+profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pinfall-chromium-'));
 const flags = [
   '--headless=new', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
   // WebGL2 on the CPU: swiftshader, which Chromium only offers for WebGL when told it is safe.
   '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--disable-quic', '--no-default-browser-check',
-  '--window-size=360,640', 'about:blank',
+  '--window-size=288,512', 'about:blank',
 ];
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');  // root has no sandbox
-const browser = spawn(chromiumPath, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
+browser = spawn(chromiumPath, flags, { stdio: ['ignore', 'ignore', 'pipe'] });
 let browserLog = '';
-function cleanup() {
-  try { server.close(); } catch {}
-  if (browser && browser.exitCode === null) browser.kill('SIGKILL');
-  try { fs.rmSync(profile, { recursive: true, force: true }); } catch {}
-}
+for (const signal of ['SIGINT', 'SIGTERM', 'SIGHUP']) process.on(signal, () => fail(`stopped by ${signal}`));
 browser.on('error', (e) => fail(`cannot start ${chromiumPath}: ${e.message} (install Debian's chromium)`));
 const wsUrl = await new Promise((resolve) => {
   const timer = setTimeout(() => fail('Chromium did not open its debugging port in 30 s:\n' + browserLog), 30000);
@@ -106,10 +108,21 @@ ws.onmessage = (event) => {
     for (const l of listeners) l(msg);
   }
 };
-function send(method, params = {}, sessionId) {
+// Every command gets an answer in time, or the test says which one hung.
+function send(method, params = {}, sessionId, timeoutMs = 30000) {
   const id = nextId++;
   ws.send(JSON.stringify({ id, method, params, sessionId }));
-  return new Promise((resolve, reject) => pending.set(id, { resolve, reject, method }));
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      pending.delete(id);
+      reject(new Error(`${method} got no answer in ${timeoutMs / 1000} s`));
+    }, timeoutMs);
+    pending.set(id, {
+      resolve: (v) => { clearTimeout(timer); resolve(v); },
+      reject: (e) => { clearTimeout(timer); reject(e); },
+      method,
+    });
+  });
 }
 
 const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
@@ -146,7 +159,7 @@ await page('Log.enable');
 await page('Network.enable');
 await page('Network.setCacheDisabled', { cacheDisabled: true });
 // A phone in portrait, with a touch screen.
-await page('Emulation.setDeviceMetricsOverride', { width: 360, height: 640, deviceScaleFactor: 1, mobile: true });
+await page('Emulation.setDeviceMetricsOverride', { width: 288, height: 512, deviceScaleFactor: 1, mobile: true });
 await page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
 
 async function evaluate(expression) {
@@ -228,8 +241,12 @@ try {
              { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await waitFor('the first interactive frame', 'window.pinfall.interactiveMs', 120000);
 
-  // 3. Level 1, played by the bot's advice through real touch events.
+  // 3. Level 1, played by the bot's advice through real touch events, in fixed 1/60 s frames
+  // so a slow software renderer plays the same level as a fast one, only slower.
+  await load(origin + '/?fixed-step');
+  await waitFor('the first interactive frame', 'window.pinfall && window.pinfall.interactiveMs', 120000);
   const status = () => evaluate('JSON.stringify(window.pinfall.status())').then(JSON.parse);
+
   const start = await status();
   if (start.level !== 1) fail(`a fresh save should start at level 1, not ${start.level}`);
   await evaluate('window.pinfall.botTouches().length');  // switches the bot on
@@ -237,28 +254,36 @@ try {
   let inPlayShot = false, winShot = false, playingSince = 0;
   const deadline = Date.now() + levelTimeoutMs;
   let last = start;
+  let lastPressFrame = -10;
   const playStart = Date.now();
   let lastReport = playStart;
   for (;;) {
     checkErrors('during play');
     if (Date.now() > deadline) fail(`level 1 not won within ${levelTimeoutMs / 1000} s: ${JSON.stringify(last)}`);
-    const touches = await evaluate('JSON.stringify(window.pinfall.botTouches())').then(JSON.parse);
+    const queued = await evaluate('JSON.stringify(window.pinfall.botTouches())').then(JSON.parse);
+    // Moves in a row are one move to the last place: the finger follows the bot without lag.
+    const touches = queued.filter((t, i) =>
+      !(t.type === 'move' && queued[i + 1] && queued[i + 1].type === 'move' && queued[i + 1].id === t.id));
     for (const t of touches) {
       if (t.type === 'down' && last.bot === 'won-window' && !winShot) {
         // The bot's first tap on the win window: the window is up and waits for it.
         await screenshot('3-win-window.png');
         winShot = true;
       }
-      if (t.type === 'down') down.set(t.id, t);
-      if (t.type === 'move') {
-        if (!down.has(t.id)) continue;
-        down.set(t.id, t);
+      if (t.type === 'move' && !down.has(t.id)) continue;
+      if (t.type !== 'move') {
+        // Two page frames between a press and a lift, however slow the frames come: a
+        // button pressed and released within one frame is never seen held.
+        const until = lastPressFrame + 2;
+        const end = Date.now() + 10000;
+        while ((await status()).frames < until && Date.now() < end) await sleep(10);
       }
-      const points = [...down.values()].map((p) => ({ x: p.x, y: p.y, id: p.id }));
-      const type = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' }[t.type];
       if (t.type === 'up') down.delete(t.id);
-      await page('Input.dispatchTouchEvent', { type, touchPoints: t.type === 'up' ? [...down.values()].map((p) => ({ x: p.x, y: p.y, id: p.id })) : points });
-      if (t.type !== 'move') await sleep(50);  // a few frames between press and lift
+      else down.set(t.id, t);
+      const type = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' }[t.type];
+      const touchPoints = [...down.values()].map((p) => ({ x: p.x, y: p.y, id: p.id }));
+      await page('Input.dispatchTouchEvent', { type, touchPoints });
+      if (t.type !== 'move') lastPressFrame = (await status()).frames;
     }
     last = await status();
     if (Date.now() - lastReport > 15000) {

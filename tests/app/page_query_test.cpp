@@ -24,6 +24,9 @@ TEST(PageQuery, BecomesCommandLineArguments) {
         {"?ab=ABCDtest%3D411111", {"--ab", "ABCDtest=411111"}, ""},
         {"?ab=A+B=1", {"--ab", "A B=1"}, ""},
         {"?level", {"--level", ""}, ""},
+        {"?fixed-step&level=2", {"--fixed-step", "--level", "2"}, ""},
+        {"?fixed-step=1", {"--fixed-step"}, ""},
+        {"?fixed-step=yes", {}, "fixed-step takes no value"},
         {"?data-dir=/etc", {}, "unknown page option 'data-dir'"},
         {"?headless=1", {}, "unknown page option 'headless'"},
         {"?level=%4", {}, "bad escape"},
@@ -53,6 +56,8 @@ TEST(PageQuery, CheckedLikeTheCommandLine) {
     ASSERT_EQ(good.error, "");
     EXPECT_EQ(good.options.level, 3);
     EXPECT_EQ(good.options.ab.at("ABCDtest"), 411111);
+    EXPECT_FALSE(good.options.fixedStep);
+    EXPECT_TRUE(parse("?fixed-step").options.fixedStep);
     EXPECT_NE(parse("?level=0").error, "");
     EXPECT_NE(parse("?level=").error, "");
     EXPECT_NE(parse("?ab=ABCDtest=high").error, "");
