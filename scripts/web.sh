@@ -38,7 +38,7 @@ export NODE_PATH=/usr/share/nodejs
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/pinfall-ccache}"
 
 echo "== Web build"
-emcmake cmake --preset web >/dev/null
+cmake --preset web >/dev/null
 cmake --build build/web -j "$jobs"
 for f in index.html pinfall-page.js pinfall.js pinfall.wasm pinfall.data pinfall_node.js pinfall_node.wasm; do
   [ -s "build/web/$f" ] || die "build/web/$f was not made"
