@@ -1,4 +1,5 @@
 #include "game/ui/reward_counter.h"
+#include "game/base/events.h"
 
 #include "engine/core/log.h"
 #include "game/data/data_manager.h"
@@ -15,11 +16,11 @@ void InGameRewardCounter::OnDestroy() {
 }
 
 void InGameRewardCounter::OnHintNumber(const EventArgs& args) {
-    const int* amount = args.size() > 1 ? std::any_cast<int>(&args[1]) : nullptr;
-    if (!amount) {
+    const std::optional<Events::HintNumber> hint = Events::ReadHintNumber(args);
+    if (!hint) {
         engine::Log("InGameRewardCounter: HINT_NUMBER needs an int amount as argument 1");
         return;
     }
     if (DataManager* data = DataManager::Instance())
-        data->SetInGameRewards(data->InGameRewards() + *amount);
+        data->SetInGameRewards(data->InGameRewards() + hint->amount);
 }
