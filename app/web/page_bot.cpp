@@ -16,6 +16,7 @@ public:
     }
     void Up(engine::Scene& scene, int finger) override { Add(scene, "up", finger, lastAt_); }
 
+    bool Empty() const { return queued_.empty(); }
     std::string Take() {
         nlohmann::json out = {{"screen", {screen_.x, screen_.y}}, {"touches", queued_}};
         queued_ = nlohmann::json::array();
@@ -54,4 +55,8 @@ std::string PageBot::State() const {
     if (!bot_.finished()) return "playing";
     if (!bot_.won()) return "lost";
     return bot_.collected() ? "collected" : "won-window";
+}
+
+bool PageBot::HasUntakenTouches() const {
+    return !finger_->Empty();
 }

@@ -16,9 +16,15 @@ public:
     // The moves since the last call as JSON, in screen pixels of the game:
     // {"screen":[w,h],"touches":[{"type":"down","id":1,"x":..,"y":..},...]}.
     std::string TakeTouches();
+    // Moves made but not taken yet: the page holds its next frame until the driver took them,
+    // so every move reaches the game in the frame after the bot made it, however slow the
+    // driver is.
+    bool HasUntakenTouches() const;
     // "playing", "won-window" (the win window is up), "collected" (the prize is taken and
     // the next level started) or "lost".
     std::string State() const;
+    int shots() const { return bot_.shots(); }
+    int kills() const { return bot_.kills(); }
 
 private:
     class QueuedFinger;

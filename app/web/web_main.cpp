@@ -45,7 +45,10 @@ EM_JS(void, RequestMirror, (), {
 // clang-format on
 
 void Frame() {
-    if (bot) bot->Step(*session->scene());
+    if (bot) {
+        if (bot->HasUntakenTouches()) return;  // lockstep with the driver of its touches
+        bot->Step(*session->scene());
+    }
     if (!session->Frame()) {
         emscripten_cancel_main_loop();
         std::ostringstream line;
@@ -97,6 +100,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_web_status() {
     static std::string line;
     nlohmann::json status = nlohmann::json::parse(session ? session->SummaryLine() : "{}");
     status["bot"] = bot ? bot->State() : "off";
+    if (bot) {
+        status["shots"] = bot->shots();
+        status["kills"] = bot->kills();
+    }
     line = status.dump();
     return line.c_str();
 }

@@ -250,45 +250,54 @@ try {
   const start = await status();
   if (start.level !== 1) fail(`a fresh save should start at level 1, not ${start.level}`);
   await evaluate('window.pinfall.botTouches().length');  // switches the bot on
-  const down = new Map();
+  // Touches go to the canvas as DOM touch events, the way the browser hands a finger's to the
+  // page. (Touches sent through the protocol's input domain go through the browser's gesture
+  // detection, which drops a held finger's moves after a while.)
+  await evaluate(`window.pinfallTestTouch = (t) => {
+    const canvas = document.getElementById('canvas');
+    const held = (window.pinfallTestHeld = window.pinfallTestHeld || new Map());
+    const touch = new Touch({ identifier: t.id, target: canvas, clientX: t.x, clientY: t.y,
+                              pageX: t.x, pageY: t.y, screenX: t.x, screenY: t.y });
+    if (t.type === 'up') held.delete(t.id); else held.set(t.id, touch);
+    const type = { down: 'touchstart', move: 'touchmove', up: 'touchend' }[t.type];
+    canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true,
+      touches: [...held.values()], targetTouches: [...held.values()], changedTouches: [touch] }));
+    return true;
+  }`);
   let inPlayShot = false, winShot = false, playingSince = 0;
   const deadline = Date.now() + levelTimeoutMs;
   let last = start;
-  let lastPressFrame = -10;
+  let polls = 0;
+  const sent = { down: 0, move: 0, up: 0 };
   const playStart = Date.now();
   let lastReport = playStart;
   for (;;) {
     checkErrors('during play');
     if (Date.now() > deadline) fail(`level 1 not won within ${levelTimeoutMs / 1000} s: ${JSON.stringify(last)}`);
-    const queued = await evaluate('JSON.stringify(window.pinfall.botTouches())').then(JSON.parse);
-    // Moves in a row are one move to the last place: the finger follows the bot without lag.
-    const touches = queued.filter((t, i) =>
-      !(t.type === 'move' && queued[i + 1] && queued[i + 1].type === 'move' && queued[i + 1].id === t.id));
+    // The page waits with its next frame until the bot's moves are taken, so each reaches
+    // the game in the next frame, as the bot's own touches do under node.
+    const touches = await evaluate(`(() => {
+      const touches = window.pinfall.botTouches();
+      for (const t of touches) window.pinfallTestTouch(t);
+      return JSON.stringify(touches);
+    })()`).then(JSON.parse);
     for (const t of touches) {
-      if (t.type === 'down' && last.bot === 'won-window' && !winShot) {
+      sent[t.type]++;
+      if (t.type === 'down' && !winShot && (await status()).bot === 'won-window') {
         // The bot's first tap on the win window: the window is up and waits for it.
         await screenshot('3-win-window.png');
         winShot = true;
       }
-      if (t.type === 'move' && !down.has(t.id)) continue;
-      if (t.type !== 'move') {
-        // Two page frames between a press and a lift, however slow the frames come: a
-        // button pressed and released within one frame is never seen held.
-        const until = lastPressFrame + 2;
-        const end = Date.now() + 10000;
-        while ((await status()).frames < until && Date.now() < end) await sleep(10);
-      }
-      if (t.type === 'up') down.delete(t.id);
-      else down.set(t.id, t);
-      const type = { down: 'touchStart', move: 'touchMove', up: 'touchEnd' }[t.type];
-      const touchPoints = [...down.values()].map((p) => ({ x: p.x, y: p.y, id: p.id }));
-      await page('Input.dispatchTouchEvent', { type, touchPoints });
-      if (t.type !== 'move') lastPressFrame = (await status()).frames;
+    }
+    if (++polls % 20 !== 0) {
+      await sleep(2);
+      continue;
     }
     last = await status();
     if (Date.now() - lastReport > 15000) {
       lastReport = Date.now();
-      console.log(`browser test: ${Math.round((Date.now() - playStart) / 1000)} s: ${JSON.stringify(last)}`);
+      console.log(`browser test: ${Math.round((Date.now() - playStart) / 1000)} s: ` +
+                  `${JSON.stringify(last)} touches sent ${JSON.stringify(sent)}`);
     }
     if (last.state === 'Gaming' && !playingSince) playingSince = Date.now();
     if (!inPlayShot && playingSince && Date.now() - playingSince > 4000) {
@@ -297,7 +306,6 @@ try {
     }
     if (last.bot === 'lost') fail(`the bot lost level 1: ${JSON.stringify(last)}`);
     if (last.bot === 'collected') break;
-    await sleep(30);
   }
   if (!inPlayShot) fail('the level was never seen in play');
   if (!winShot) fail('the win window was never seen');
