@@ -13,6 +13,8 @@ struct Options {
     // motion, the same way as a fast one (tests in a browser without a GPU).
     bool fixedStep = false;
     bool autoplay = false;  // a bot plays the level headless and reports the outcome
+    bool window = false;    // with autoplay: the bot plays in a real window at 60 fps
+    bool stats = false;     // frame work times in the JSON line(s)
     std::optional<int64_t> frames;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "app/sdl_input.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/input/touch.h"
 #include "engine/platform/publisher_sdk.h"
@@ -10,8 +11,32 @@
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
 
-bool FrameLoop::Step(const FrameLoopSettings& settings) {
+FrameLoop::FrameLoop(engine::Scene& scene, engine::Window* window, engine::Renderer* renderer,
+                     FrameLoopSettings settings)
+    : scene_(scene),
+      window_(window),
+      renderer_(renderer),
+      settings_(std::move(settings)),
+      last_(Clock::now()) {
+    if (settings_.stats) engine::FrameProfile::Instance().SetEnabled(true);
+}
+
+FrameLoop::~FrameLoop() {
+    if (settings_.stats) engine::FrameProfile::Instance().SetEnabled(false);
+}
+
+int64_t FrameLoop::Run() {
+    while (!settings_.frames || played_ < *settings_.frames) {
+        if (!Step()) break;
+    }
+    return played_;
+}
+
+bool FrameLoop::Step() {
+    if (closed_) return false;
     constexpr double kFixedDt = 1.0 / 60.0;
+    engine::FrameProfile& profile = engine::FrameProfile::Instance();
+    profile.BeginFrame();
     engine::Touch& touch = scene_.GetOrAddSystem<engine::Touch>();
     engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(scene_);
     if (window_) {
@@ -24,45 +49,41 @@ bool FrameLoop::Step(const FrameLoopSettings& settings) {
         const bool open = window_->PumpEvents([&](const engine::WindowEvent& e) {
             if (e.sdl) FeedSdlEvent(*e.sdl, touch, pixelScale);
         });
-        if (!open) return false;  // closed: quit cleanly
+        if (!open) {
+            profile.EndFrame();
+            closed_ = true;  // closed: quit cleanly
+            return false;
+        }
     } else {
         // Headless runs see the default portrait screen, like the cameras do.
         touch.SetScreenSize(540, 960);
         ui.SetScreenSize(540, 960);
     }
-    const auto now = Clock::now();
     double dt = kFixedDt;
-    if (!settings.fixedStep && last_) dt = std::chrono::duration<double>(now - *last_).count();
+    const auto now = Clock::now();
+    if (!settings_.fixedStep) dt = std::chrono::duration<double>(now - last_).count();
     last_ = now;
     engine::PublisherSdk::Instance().Update();
     scene_.Frame(static_cast<float>(dt));
-    ++stepped_;
+    ++played_;
     if (renderer_ && window_) {
         window_->MakeCurrent();
-        overlay_.Clear();
         ui.BuildDrawList(overlay_);
+        engine::PhaseScope render(engine::FramePhase::Render);
         renderer_->Render(scene_, window_->drawableWidth(), window_->drawableHeight(), &overlay_);
-        if (settings.screenshot && stepped_ == settings.screenshotFrame) {
-            screenshotWritten_ = renderer_->CaptureToPng(*settings.screenshot);
+        if (settings_.screenshot && played_ == settings_.screenshotFrame) {
+            screenshotWritten_ = renderer_->CaptureToPng(*settings_.screenshot);
             if (!screenshotWritten_)
-                engine::Log("cannot write screenshot " + settings.screenshot->string());
+                engine::Log("cannot write screenshot " + settings_.screenshot->string());
         }
         window_->SwapBuffers();
     }
-    return true;
-}
-
-int64_t FrameLoop::Run(const FrameLoopSettings& settings) {
-    int64_t played = 0;
-    while (!settings.frames || played < *settings.frames) {
-        if (!Step(settings)) break;
-        ++played;
-        if (!settings.fixedStep) {
-            // Hold the 60 fps target the game asks for.
-            const int target =
-                scene_.time().targetFrameRate > 0 ? scene_.time().targetFrameRate : 60;
-            std::this_thread::sleep_until(*last_ + std::chrono::duration<double>(1.0 / target));
-        }
+    const engine::FrameTimes times = profile.EndFrame();
+    if (settings_.stats) stats_.Add(times);
+    if (settings_.paced) {
+        // Hold the 60 fps target the game asks for.
+        const int target = scene_.time().targetFrameRate > 0 ? scene_.time().targetFrameRate : 60;
+        std::this_thread::sleep_until(last_ + std::chrono::duration<double>(1.0 / target));
     }
-    return played;
+    return true;
 }

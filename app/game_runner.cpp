@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "app/frame_loop.h"
+#include "app/stats_line.h"
+#include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
@@ -18,10 +20,12 @@
 #include "engine/render/window.h"
 #include "game/base/cfg.h"
 #include "game/data/data_manager.h"
+#include "game/data/game_layers.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/load_manager.h"
+#include "game/game_flow/required_templates.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/level.h"
 
@@ -50,6 +54,30 @@ void ResetProcessState() {
     UserModel::Instance()->Dispose();
 }
 
+void ApplyRemoteValues(const Options& options, const std::filesystem::path& dataDir) {
+    auto& sdk = engine::PublisherSdk::Instance();
+    if (auto error = sdk.LoadRemoteValues(dataDir / "remote_config.json"); !error.empty()) {
+        engine::Log("remote values ignored: " + error);
+    }
+    for (const auto& [key, value] : options.ab)
+        sdk.SetRemoteValue(key, value);
+}
+
+bool ContentIsSound() {
+    if (auto error = Table::ValidateAllTables()) {
+        engine::Log("bad content: " + *error);
+        return false;
+    }
+    // Templates name the game's layers, so those come first; the check leaves no cached
+    // templates behind.
+    GameLayers::Register();
+    const std::vector<std::string> broken = CheckRequiredTemplates();
+    engine::Resources::ReleaseAll();
+    for (const std::string& error : broken)
+        engine::Log("bad content: " + error);
+    return broken.empty();
+}
+
 struct GameSession::State {
     Options options;
     std::unique_ptr<engine::Window> window;
@@ -57,7 +85,6 @@ struct GameSession::State {
     std::unique_ptr<engine::Scene> scene;
     std::unique_ptr<FrameLoop> frameLoop;
     FrameLoopSettings loop;
-    int64_t played = 0;
 };
 
 GameSession::GameSession() = default;
@@ -68,27 +95,20 @@ GameSession::~GameSession() {
     Finish(ignored);
 }
 
-int GameSession::Start(const Options& options) {
+int GameSession::Start(const Options& options, bool pacedByCaller) {
     ResetProcessState();
     engine::SetAssetRoot(FindAssetRoot());
 
-    // Content first: a broken table stops the game before the save is touched.
-    if (auto error = Table::ValidateAllTables()) {
-        engine::Log("bad content: " + *error);
-        return kExitBadContent;
-    }
+    // Content first: a broken table or required template stops the game before the save is
+    // touched.
+    if (!ContentIsSound()) return kExitBadContent;
 
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) engine::Log("cannot create the data folder " + dataDir.string() + ": " + ec.message());
 
-    auto& sdk = engine::PublisherSdk::Instance();
-    if (auto error = sdk.LoadRemoteValues(dataDir / "remote_config.json"); !error.empty()) {
-        engine::Log("remote values ignored: " + error);
-    }
-    for (const auto& [key, value] : options.ab)
-        sdk.SetRemoteValue(key, value);
+    ApplyRemoteValues(options, dataDir);
     engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
@@ -101,6 +121,8 @@ int GameSession::Start(const Options& options) {
         engine::WindowSettings ws;
         ws.title = "Pinfall";
         ws.offscreen = options.headless;
+        // Measured frames are work only: the loop's own sleep holds 60 fps, not the display.
+        ws.vsync = !options.stats;
         s->window = engine::Window::Open(ws);
         if (s->window) {
             s->renderer =
@@ -112,38 +134,35 @@ int GameSession::Start(const Options& options) {
     const bool realTime = s->window && !options.headless;
     if (realTime) engine::Audio::OpenDevice();
 
-    s->loop.fixedStep = !realTime || options.fixedStep;
-    s->loop.frames = options.frames;
-    if (!s->loop.frames && !realTime) s->loop.frames = 600;
-    s->loop.screenshot = options.screenshot;
-    s->loop.screenshotFrame = options.atFrame;
+    FrameLoopSettings& loop = s->loop;
+    loop.fixedStep = !realTime || options.fixedStep;
+    loop.paced = realTime && !pacedByCaller;
+    loop.frames = options.frames;
+    if (!loop.frames && !realTime) loop.frames = 600;
+    loop.screenshot = options.screenshot;
+    loop.screenshotFrame = options.atFrame;
+    loop.stats = options.stats;
     if (options.screenshot && options.frames && *options.frames < options.atFrame) {
-        s->loop.frames = options.atFrame;
+        loop.frames = options.atFrame;
     }
     s->scene = std::make_unique<engine::Scene>();
     s->scene->MakeCurrent();
     Scenes::RegisterAll(*s->scene);
     s->scene->LoadScene(Scenes::kLoading);
-    s->frameLoop = std::make_unique<FrameLoop>(*s->scene, s->window.get(), s->renderer.get());
+    s->frameLoop = std::make_unique<FrameLoop>(*s->scene, s->window.get(), s->renderer.get(), loop);
     state_ = std::move(s);
     return kExitOk;
 }
 
 bool GameSession::Frame() {
-    if (!state_ || !state_->frameLoop) return false;
+    if (!state_) return false;
     State& s = *state_;
-    if (s.loop.frames && s.played >= *s.loop.frames) return false;
-    if (!s.frameLoop->Step(s.loop)) return false;
-    ++s.played;
-    return true;
+    if (s.loop.frames && s.frameLoop->played() >= *s.loop.frames) return false;
+    return s.frameLoop->Step();
 }
 
 void GameSession::RunToEnd() {
-    if (!state_ || !state_->frameLoop) return;
-    State& s = *state_;
-    FrameLoopSettings rest = s.loop;
-    if (rest.frames) rest.frames = *rest.frames - s.played;
-    s.played += s.frameLoop->Run(rest);
+    if (state_) state_->frameLoop->Run();
 }
 
 engine::Scene* GameSession::scene() const {
@@ -160,8 +179,9 @@ std::string GameSession::SummaryLine() const {
         {"state", game ? ToString(game->GetState()) : "None"},
         {"level", s.options.level > 0 ? s.options.level : UserModel::Instance()->LevelId() + 1},
         {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
-        {"frames", s.played}};
+        {"frames", s.frameLoop->played()}};
     if (s.options.screenshot) line["screenshot"] = s.frameLoop->screenshotWritten();
+    if (s.options.stats) AddFrameStats(line, s.frameLoop->stats().Summarize());
     return line.dump();
 }
 
@@ -176,6 +196,8 @@ void GameSession::Finish(std::ostream& summary) {
     s.renderer.reset();  // before its window
     s.window.reset();
     state_.reset();
+    // Whether the frames ran out or the window was closed, what the line reports is saved.
+    engine::Settings().Flush();
     summary << line << std::endl;
     engine::InstallSettings(nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game from start-up to the last frame: checks the content, opens the save, plays the
 // loading scene into the game scene, and reports the outcome.
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -21,11 +22,12 @@ class GameSession {
 public:
     GameSession();
     ~GameSession();
-    // Start-up; an exit code, kExitOk when frames may be played.
-    int Start(const Options& options);
+    // Start-up; an exit code, kExitOk when frames may be played. `pacedByCaller`: the
+    // caller's loop waits for the next frame itself (the browser's animation frames).
+    int Start(const Options& options, bool pacedByCaller = false);
     // One frame without waiting; false once the run is over (window closed, frames played).
     bool Frame();
-    // Frames in real time until the run is over, holding the frame rate target.
+    // Frames until the run is over, paced as the options ask.
     void RunToEnd();
     // Writes the one-line outcome and shuts everything down.
     void Finish(std::ostream& summary);
@@ -40,6 +42,15 @@ private:
 };
 
 int RunGame(const Options& options, std::ostream& summary);
+
+// The remote A/B values: the data folder's remote_config.json, then the command line's --ab
+// values over them.
+void ApplyRemoteValues(const Options& options, const std::filesystem::path& dataDir);
+
+// The start-up check of the content under the asset root, before the save is opened: every
+// table, then every template a run needs. Logs one "bad content" line per problem; false
+// when the program must stop with kExitBadContent.
+bool ContentIsSound();
 
 // Forgets every process-wide piece of game state, so a second run in the same process starts
 // like a fresh launch.

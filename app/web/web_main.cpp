@@ -87,7 +87,7 @@ static int StartFromPage(const char* query) {
     setenv("PINFALL_ASSETS", kAssetFolder, 1);
     engine::SetDurableSyncHook([](const std::filesystem::path&) { RequestMirror(); });
     session = new GameSession();  // lives as long as the page
-    if (const int code = session->Start(parsed.options); code != kExitOk) {
+    if (const int code = session->Start(parsed.options, /*pacedByCaller=*/true); code != kExitOk) {
         PageError("pinfall: the game's content is broken (the console names the file)");
         return code;
     }

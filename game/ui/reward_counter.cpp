@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "game/data/data_manager.h"
+#include "game/data/economy.h"
 
 void InGameRewardCounter::Awake() {
     BaseBehaviour::Awake();
@@ -22,5 +23,5 @@ void InGameRewardCounter::OnHintNumber(const EventArgs& args) {
         return;
     }
     if (DataManager* data = DataManager::Instance())
-        data->SetInGameRewards(data->InGameRewards() + hint->amount);
+        data->SetInGameRewards(Economy::ClampGold(int64_t{data->InGameRewards()} + hint->amount));
 }

@@ -109,7 +109,9 @@ TEST(Screenshots, FightAndWinWindow) {
     Options o;
     o.headless = true;
     o.autoplay = true;
-    o.levels = 3;
+    // Five levels: the bot's head shots end most fights of the first three before a soldier
+    // carries two nails.
+    o.levels = 5;
     o.seed = 1;
     o.dataDir = dir;
     o.frames = 8000;  // per level; the bot needs about 4000

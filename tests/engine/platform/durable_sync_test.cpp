@@ -13,7 +13,8 @@ namespace {
 
 using engine::testing::TempDir;
 
-// Records the files the store asks to make durable; uninstalls itself afterwards.
+// Records the files the store asks to make durable; uninstalls itself afterwards. The
+// store's writer may run the hook on its own thread.
 struct RecordingHook {
     std::vector<std::filesystem::path> files;
     RecordingHook() {
@@ -30,11 +31,15 @@ TEST(DurableSync, RunsAfterEverySavedCommitOfAStoreFile) {
     const size_t atOpen = hook.files.size();
     ASSERT_TRUE(store->SetInt("LEVEL", 2));
     ASSERT_TRUE(store->SetString("NAME", "x"));
-    ASSERT_EQ(hook.files.size(), atOpen + 2);
+    ASSERT_TRUE(store->Flush());
+    // The writer may take both sets in one commit.
+    const size_t afterSets = hook.files.size();
+    ASSERT_GE(afterSets, atOpen + 1);
     EXPECT_EQ(hook.files.back(), dir / "settings.db");
     // Reads change nothing that needs saving.
     EXPECT_EQ(store->GetInt("LEVEL", 0), 2);
-    EXPECT_EQ(hook.files.size(), atOpen + 2);
+    ASSERT_TRUE(store->Flush());
+    EXPECT_EQ(hook.files.size(), afterSets);
 }
 
 TEST(DurableSync, NotForStoresThatKeepNothing) {
