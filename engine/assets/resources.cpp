@@ -9,6 +9,7 @@
 #include "engine/core/asset_paths.h"
 #include "engine/core/json_parse.h"
 #include "engine/core/log.h"
+#include "engine/core/threads.h"
 
 namespace engine {
 namespace {
@@ -102,7 +103,7 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
 
 void Resources::LoadTemplateAsync(Scene& scene, const std::string& path,
                                   std::function<void(TemplatePtr)> completed) {
-    auto work = std::async(std::launch::async, [path] { return ReadTemplate(path); });
+    auto work = std::async(kBackgroundLaunch, [path] { return ReadTemplate(path); });
     scene.GetOrAddSystem<AsyncLoads>().Add(std::move(work), path, std::move(completed),
                                            scene.time().frameCount);
 }

@@ -150,7 +150,7 @@ void Game::EnterLevel() {
 }
 
 void Game::InitPopup() {
-    BehaviourExtensions::Delay(this, 0.2f, [this] {
+    BehaviourExtensions::Delay(this, 0.2f, [] {
         const auto digit =
             LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 5);
         if (digit != "2") return;
