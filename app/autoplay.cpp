@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <limits>
@@ -28,8 +29,8 @@
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
 #include "game/base/impacts.h"
-#include "game/data/save_manager.h"
 #include "game/data/economy.h"
+#include "game/data/save_manager.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
@@ -353,8 +354,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             // save (it said so when opened) has nothing to wait for.
             if (won && bot.collectPrize && engine::Settings().IsDurable()) {
                 const int levelId = UserModel::Instance()->LevelId();
-                unsaved.push_back(
-                    {r, levelId < std::numeric_limits<int>::max() ? levelId + 1 : levelId});
+                unsaved.push_back({r, std::min(levelId + 1, UserModel::kMaxLevelId)});
             } else {
                 publish(r);
             }
