@@ -8,12 +8,14 @@
 #include "app/bot_window.h"
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
+#include "app/platform_setup.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/touch.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/analytics.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/settings_service.h"
 #include "engine/render/camera.h"
@@ -21,6 +23,7 @@
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/frame_rate_counter.h"
 #include "engine/ui/ui_system.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
@@ -236,6 +239,9 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
+    LoadRemoteValues(options, dataDir);
+    InstallAds(options);
+    engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
     // Playing on through the save ignores the tester switch.
@@ -262,6 +268,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
+        if (options.fps) engine::ui::FrameRateCounter::Create(scene);
         // One frame at a time through the program's own loop (headless screen, fixed step).
         FrameLoop loop(scene, nullptr, nullptr);
         FrameLoopSettings one;

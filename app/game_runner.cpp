@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/frame_loop.h"
+#include "app/platform_setup.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
@@ -11,6 +12,9 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/publisher_sdk.h"
+#include "engine/platform/review_service.h"
+#include "engine/platform/rewarded_ads.h"
+#include "engine/ui/frame_rate_counter.h"
 #include "engine/platform/settings_service.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
@@ -44,6 +48,8 @@ void ResetProcessState() {
     LoadManager::ResetForTests();
     engine::PublisherSdk::Instance().Reset();
     engine::Analytics::Instance().Reset();
+    engine::RewardedAds::Instance().Reset();
+    engine::ReviewService::Instance().Reset();
     Cfg::ABTestDefault_value = "311111";
     Level::ResetCacheForTests();
     UserModel::Instance()->Dispose();
@@ -64,12 +70,8 @@ int RunGame(const Options& options, std::ostream& summary) {
     std::filesystem::create_directories(dataDir, ec);
     if (ec) engine::Log("cannot create the data folder " + dataDir.string() + ": " + ec.message());
 
-    auto& sdk = engine::PublisherSdk::Instance();
-    if (auto error = sdk.LoadRemoteValues(dataDir / "remote_config.json"); !error.empty()) {
-        engine::Log("remote values ignored: " + error);
-    }
-    for (const auto& [key, value] : options.ab)
-        sdk.SetRemoteValue(key, value);
+    LoadRemoteValues(options, dataDir);
+    InstallAds(options);
     engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
@@ -109,6 +111,7 @@ int RunGame(const Options& options, std::ostream& summary) {
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
+        if (options.fps) engine::ui::FrameRateCounter::Create(scene);
         FrameLoop frameLoop(scene, window.get(), renderer.get());
         played = frameLoop.Run(loop);
         Game* game = Game::Existing();

@@ -15,7 +15,7 @@
 #include "game/level/level.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"
-#include "game/ui/reward_counter.h"
+#include "game/ui/main_ui.h"
 
 namespace {
 void Emit(CTEventType type, const EventArgs& args = {}) {
@@ -118,8 +118,8 @@ void Game::EnterLevel() {
         const std::string tester = data->ABTestValue();
         if (!tester.empty()) Cfg::ABTestDefault_value = tester;
     }
-    // Award hints count towards the win prize; the HUD will do this once it exists.
-    if (!GetComponent<InGameRewardCounter>()) sceneObject().AddComponent<InGameRewardCounter>();
+    if (!mainUI) CreateMainUI();
+    if (MainUI* hud = mainUI.Get()) hud->Init();
     levelIndex_ = UserModel::Instance()->LevelId();
     GameLaunch* launch = GameLaunch::Instance();
     if (launch && launch->isAutoLoadLevel) {
@@ -138,6 +138,16 @@ void Game::EnterLevel() {
         Emit(CTEventType::SHOW_OR_HIDE, {false});
     }
     InitPopup();
+}
+
+void Game::CreateMainUI() {
+    engine::TemplatePtr t = ResManager::LoadTemplate("GUI/main_ui");
+    if (!t) return;
+    engine::SceneObject* canvas = scene().Find("Canvas");
+    engine::SceneObject* o = t->Instantiate(scene(), canvas ? &canvas->transform() : nullptr);
+    o->SetName(t->name());
+    o->transform().SetLocalRotation(engine::Quat::Identity());
+    mainUI = o->AddComponent<MainUI>();
 }
 
 void Game::InitPopup() {

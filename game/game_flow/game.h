@@ -10,6 +10,7 @@
 #include "game/game_flow/scene_singleton.h"
 
 class Level;
+class MainUI;
 class Player;
 
 class Game : public SceneSingleton<Game> {
@@ -24,6 +25,7 @@ public:
     engine::Handle<engine::SceneObject> level;
     engine::Handle<engine::SceneObject> levelPreObj;
     engine::Handle<Level> levelCur;
+    engine::Handle<MainUI> mainUI;
     std::vector<engine::Handle<engine::SceneObject>> bullets;
     std::vector<engine::Handle<engine::SceneObject>> armorCloths;
     std::vector<engine::RoutineHandle> delayedActions;
@@ -57,6 +59,7 @@ public:
 
 private:
     void LevelEndAction(bool completed);
+    void CreateMainUI();
 
     int levelIndex_ = 0;
 };

@@ -27,7 +27,12 @@
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/spinner.h"
-#include "game/ui/reward_counter.h"
+#include "game/ui/fail.h"
+#include "game/ui/hint.h"
+#include "game/ui/level_progress.h"
+#include "game/ui/main_ui.h"
+#include "game/ui/set_up.h"
+#include "game/ui/user.h"
 #include "game/ui/settle.h"
 
 void RegisterGameComponents() {
@@ -56,7 +61,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();
     ComponentRegistry::Register<Settle>();
-    ComponentRegistry::Register<InGameRewardCounter>();
+    ComponentRegistry::Register<MainUI>();
+    ComponentRegistry::Register<LevelProgress>();
+    ComponentRegistry::Register<SetUp>();
+    ComponentRegistry::Register<User>();
+    ComponentRegistry::Register<Hint>();
+    ComponentRegistry::Register<Fail>();
     ComponentRegistry::Register<Bullet>();
     ComponentRegistry::Register<EffectManager>();
     ComponentRegistry::Register<MaskCamera>();

@@ -15,6 +15,7 @@
 #include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/event_manager.h"
 #include "game/game_flow/game.h"
+#include "game/services/game_ad.h"
 
 using engine::Ease;
 using engine::SceneObject;
@@ -53,14 +54,9 @@ void Click() {
 
 }  // namespace
 
-SettleAds& SettleAds::Get() {
-    static SettleAds ads;
-    return ads;
-}
-
 bool Settle::VideoReady() {
-    const auto& ready = SettleAds::Get().isRewardedAdReady;
-    return ready && ready();
+    GameAd* ad = GameAd::Instance();
+    return ad && ad->isRewardedAdReady();
 }
 
 void Settle::SetButtonEnabled(SceneObject* button, bool on) {
@@ -294,10 +290,10 @@ void Settle::OnGetAdClick() {
     arrowSeq.Kill();
     arrowSeq = {};
     const int d = GetDoubleNum();
-    auto& show = SettleAds::Get().OnShowRewardsAd;
-    if (!show) return;
+    GameAd* ad = GameAd::Instance();
+    if (!ad) return;
     engine::Handle<Settle> self(this);
-    show(kLevelWinPlacement, [self, d] {
+    ad->OnShowRewardsAd(PlacementName::Level_Win, [self, d] {
         if (!self) return;
         SetButtonEnabled(self->GetAdBtn.Get(), false);
         self->GetGold(d);
@@ -306,10 +302,10 @@ void Settle::OnGetAdClick() {
 
 void Settle::OnGetWeaponClick() {
     Click();
-    auto& show = SettleAds::Get().OnShowRewardsAd;
-    if (!show) return;
+    GameAd* ad = GameAd::Instance();
+    if (!ad) return;
     engine::Handle<Settle> self(this);
-    show(kLevelWinPlacement, [self] {
+    ad->OnShowRewardsAd(PlacementName::Level_Win, [self] {
         if (!self) return;
         SetButtonEnabled(self->GetBtn.Get(), false);
         self->ShowGoldPrize();

@@ -1,0 +1,36 @@
+#include "app/platform_setup.h"
+
+#include <memory>
+
+#include "engine/ads/local_ads.h"
+#include "engine/core/log.h"
+#include "engine/platform/publisher_sdk.h"
+#include "engine/platform/rewarded_ads.h"
+
+void LoadRemoteValues(const Options& options, const std::filesystem::path& dataDir) {
+    auto& sdk = engine::PublisherSdk::Instance();
+    if (auto error = sdk.LoadRemoteValues(dataDir / "remote_config.json"); !error.empty()) {
+        engine::Log("remote values ignored: " + error);
+    }
+    for (const auto& [key, value] : options.ab)
+        sdk.SetRemoteValue(key, value);
+}
+
+void InstallAds(const Options& options) {
+    engine::LocalAdSettings settings;
+    if (options.ads) {
+        settings.mode = *options.ads;
+    } else {
+        const int remote = engine::PublisherSdk::Instance().GetRemoteConfigInt(kAdsModeKey, 0);
+        if (remote >= 0 && remote <= 3) {
+            settings.mode = static_cast<engine::LocalAdMode>(remote);
+        } else {
+            engine::Log(std::string("remote value ") + kAdsModeKey + " = " +
+                        std::to_string(remote) + " is not 0 to 3; rewarded videos play (ready)");
+        }
+    }
+    engine::RewardedAds::Instance().SetBackend(
+        std::make_unique<engine::LocalAdBackend>(std::move(settings)));
+    // A browser only for a player at a real window.
+    engine::PublisherSdk::Instance().SetBrowserAllowed(!options.headless && !options.autoplay);
+}
