@@ -36,6 +36,7 @@
 #include "game/level/path_point.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
+#include "game/ui/fail.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -93,7 +94,9 @@ void AutoplayBot::Release(engine::Scene& scene) {
 }
 
 void AutoplayBot::NextRun() {
-    finished_ = won_ = collected_ = false;
+    finished_ = won_ = collected_ = declined_ = false;
+    failWindow_ = 0;
+    failVideoTried_ = winVideoTried_ = false;
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
@@ -103,6 +106,16 @@ void AutoplayBot::Step(engine::Scene& scene) {
     if (scene.activeSceneName() != Scenes::kGame) return;
     if (waitFrames_ > 0) {
         --waitFrames_;
+        return;
+    }
+    // An advert stands over everything: close it once it has paid out.
+    if (BotWindow::AdvertShown(scene)) {
+        if (finger_ >= 0) {
+            Release(scene);
+            waitFrames_ = 5;
+        } else if (auto tap = BotWindow::AdvertTap(scene)) {
+            Tap(scene, *tap);
+        }
         return;
     }
     if (!finished_) {
@@ -123,10 +136,28 @@ void AutoplayBot::Play(engine::Scene& scene) {
     auto& touch = scene.GetOrAddSystem<engine::Touch>();
     const Vec2 size = touch.screenSize();
     const GameState state = game->GetState();
+    if (declined_) {
+        if (finger_ >= 0) {
+            Release(scene);  // the lift that makes the press a click
+            waitFrames_ = 5;
+            return;
+        }
+        // The decline restarts the level: the run is lost once the window has gone.
+        if (state != GameState::End && !BotWindow::FailOpen(scene)) finished_ = true;
+        return;
+    }
     if (state == GameState::End) {
-        Release(scene);
-        finished_ = true;
-        won_ = player->m_state == ActorState::Win;
+        if (finger_ >= 0) {
+            Release(scene);
+            waitFrames_ = 5;
+            return;
+        }
+        if (player->m_state == ActorState::Win) {
+            finished_ = true;
+            won_ = true;
+        } else {
+            OnDeath(scene);
+        }
         return;
     }
     if (state != GameState::Gaming) {
@@ -142,6 +173,7 @@ void AutoplayBot::Play(engine::Scene& scene) {
         }
         return;
     }
+    if (idle) return;
     Enemy* e = PickTarget(scene);
     if (e != target_ && finger_ >= 0) {
         Release(scene);  // lift between targets
@@ -169,6 +201,28 @@ void AutoplayBot::Play(engine::Scene& scene) {
     }
 }
 
+void AutoplayBot::Tap(engine::Scene& scene, Vec2 at) {
+    finger_ = scene.GetOrAddSystem<engine::Touch>().InjectDown(at);
+    waitFrames_ = 1;
+}
+
+void AutoplayBot::OnDeath(engine::Scene& scene) {
+    Fail* fail = scene.FindObjectOfType<Fail>();
+    if (!fail) return;  // it opens a moment after the death
+    if (fail->Id().Packed() != failWindow_) {
+        failWindow_ = fail->Id().Packed();
+        failVideoTried_ = false;
+    }
+    bool video = false;
+    if (auto tap = BotWindow::FailTap(scene, failVideoTried_, video)) {
+        if (video)
+            failVideoTried_ = true;
+        else
+            declined_ = true;
+        Tap(scene, *tap);
+    }
+}
+
 void AutoplayBot::Collect(engine::Scene& scene) {
     if (finger_ >= 0) {
         Release(scene);  // the lift that makes the press a click
@@ -180,9 +234,10 @@ void AutoplayBot::Collect(engine::Scene& scene) {
         collected_ = true;  // the window started the next run and closed
         return;
     }
-    if (auto tap = BotWindow::NextTap(scene)) {
-        finger_ = scene.GetOrAddSystem<engine::Touch>().InjectDown(*tap);
-        waitFrames_ = 1;
+    bool video = false;
+    if (auto tap = BotWindow::NextTap(scene, winVideoTried_, video)) {
+        if (video) winVideoTried_ = true;
+        Tap(scene, *tap);
     }
 }
 
@@ -254,9 +309,11 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     static int hits = 0;
     hits = 0;
     int gold = 0;
+    int resurrections = 0;
     bool subscribed = false;
     AutoplayBot bot(options.seed);
     bot.collectPrize = options.levels > 0;
+    bot.idle = options.botIdle;
     const int levelsToWin = options.levels > 0 ? options.levels : 1;
     const int64_t levelFrames = options.frames ? *options.frames : kDefaultLevelFrames;
     int64_t frames = 0;
@@ -285,6 +342,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.hits = hits;
             r.kills = bot.kills();
             r.gold = gold;
+            r.resurrections = resurrections;
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -306,6 +364,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                                 if (a.size() > 1 && a[1].type() == typeid(int))
                                     gold += std::any_cast<int>(a[1]);
                             }));
+                    bus->On(CTEventType::PLAYRE_RESURRECT,
+                            CallBack([&resurrections](const EventArgs&) { ++resurrections; }));
                     subscribed = true;
                 }
                 // Installed after the game's own set-up, which puts the plain one in.
@@ -338,6 +398,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 endedAt = -1;
                 hits = 0;
                 gold = 0;
+                resurrections = 0;
                 wallStart = std::chrono::steady_clock::now();
             }
         }

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
             const nlohmann::json line = {{"level", r.level},   {"result", r.result},
                                          {"shots", r.shots},   {"hits", r.hits},
                                          {"kills", r.kills},   {"gold", r.gold},
+                                         {"resurrections", r.resurrections},
                                          {"frames", r.frames}, {"wall_s", r.wall_s}};
             std::cout << line.dump() << std::endl;
         };
