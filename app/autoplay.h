@@ -27,7 +27,7 @@ struct AutoplayResult {
     int shots = 0;
     int hits = 0;
     int kills = 0;
-    int gold = 0;  // award gold raised during the run
+    int gold = 0;           // award gold raised during the run
     int resurrections = 0;  // earned on fail windows during the run
     // Frames from the start of the run (the first one: from launch; later ones: from the
     // previous win window closing) to its end.

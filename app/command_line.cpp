@@ -101,8 +101,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                 return fail("--ads needs ready, none, noreward or fail, got '" + std::string(v) +
                             "'");
         } else if (arg == "--bot") {
-            if (!value(v) || (v != "play" && v != "idle"))
-                return fail("--bot needs play or idle");
+            if (!value(v) || (v != "play" && v != "idle")) return fail("--bot needs play or idle");
             o.botIdle = v == "idle";
         } else if (arg == "--fps") {
             o.fps = true;

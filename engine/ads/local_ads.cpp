@@ -138,11 +138,21 @@ void LocalAdBackend::Deliver() {
     auto& hub = RewardedAds::Instance();
     for (const auto& [note, placement] : batch) {
         switch (note) {
-            case Note::Opened: hub.NotifyOpened(placement); break;
-            case Note::Closed: hub.NotifyClosed(placement); break;
-            case Note::Failed: hub.NotifyFailedToShow(placement); break;
-            case Note::Rewarded: hub.NotifyRewarded(placement); break;
-            case Note::Available: hub.NotifyAvailabilityChanged(IsAvailable()); break;
+            case Note::Opened:
+                hub.NotifyOpened(placement);
+                break;
+            case Note::Closed:
+                hub.NotifyClosed(placement);
+                break;
+            case Note::Failed:
+                hub.NotifyFailedToShow(placement);
+                break;
+            case Note::Rewarded:
+                hub.NotifyRewarded(placement);
+                break;
+            case Note::Available:
+                hub.NotifyAvailabilityChanged(IsAvailable());
+                break;
         }
     }
 }

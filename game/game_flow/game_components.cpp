@@ -32,8 +32,8 @@
 #include "game/ui/level_progress.h"
 #include "game/ui/main_ui.h"
 #include "game/ui/set_up.h"
-#include "game/ui/user.h"
 #include "game/ui/settle.h"
+#include "game/ui/user.h"
 
 void RegisterGameComponents() {
     // The engine's own types first: templates use them everywhere.

@@ -14,6 +14,5 @@ void Hint::SetHintTxt(int value) {
     if (DataManager* data = DataManager::Instance())
         data->SetInGameRewards(data->InGameRewards() + value);
     if (HintText)
-        UiHelpers::SetText(HintText->GetComponent<engine::ui::Text>(),
-                           "+" + std::to_string(value));
+        UiHelpers::SetText(HintText->GetComponent<engine::ui::Text>(), "+" + std::to_string(value));
 }

@@ -144,8 +144,8 @@ void MainUI::OnGatlingBulletNumber(const EventArgs&) {
     if (!data || !videoAwardBtn) return;
     const int rounds = data->GatlingBulletNumber();
     const char* sprite = data->FristGatingBullet() == 0 ? "ui_gatling"
-                         : rounds != 0                 ? "ui_playbutton2"
-                                                       : "ui_playbutton";
+                         : rounds != 0                  ? "ui_playbutton2"
+                                                        : "ui_playbutton";
     if (auto* img = videoAwardBtn->GetComponent<engine::ui::Image>()) {
         if (ResManager* res = ResManager::Instance())
             img->SetSprite(res->LoadSprite("GUI/ui", sprite));
@@ -271,16 +271,15 @@ void MainUI::OnHintNumber(const EventArgs& args) {
         }
         engine::Handle<engine::ui::CanvasGroup> g(group);
         auto& tw = engine::TweenEngine::Of(scene());
-        tweenList.push_back(
-            tw.To([g] { return g ? g->alpha : 0.0f; },
-                  [g](float a) {
-                      if (g) g->SetAlpha(a);
-                  },
-                  0.0f, 0.3f)
-                .SetTarget(o)
-                .OnComplete([this, h] {
-                    if (h) scene().Destroy(h.Get());
-                }));
+        tweenList.push_back(tw.To([g] { return g ? g->alpha : 0.0f; },
+                                  [g](float a) {
+                                      if (g) g->SetAlpha(a);
+                                  },
+                                  0.0f, 0.3f)
+                                .SetTarget(o)
+                                .OnComplete([this, h] {
+                                    if (h) scene().Destroy(h.Get());
+                                }));
     }));
 }
 

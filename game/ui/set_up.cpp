@@ -96,14 +96,13 @@ void SetUp::SetDrawerState() {
     if (auto* rect = ImageBg ? ImageBg->GetComponent<engine::ui::RectTransform>() : nullptr) {
         engine::Handle<engine::ui::RectTransform> r(rect);
         const engine::Vec2 end{rect->sizeDelta.x, open ? kClosedHeight : kOpenHeight};
-        tweenList.push_back(
-            tweens
-                .To([r] { return r ? r->sizeDelta : engine::Vec2{}; },
-                    [r](engine::Vec2 v) {
-                        if (r) r->sizeDelta = v;
-                    },
-                    end, 0.1f)
-                .SetTarget(ImageBg.Get()));
+        tweenList.push_back(tweens
+                                .To([r] { return r ? r->sizeDelta : engine::Vec2{}; },
+                                    [r](engine::Vec2 v) {
+                                        if (r) r->sizeDelta = v;
+                                    },
+                                    end, 0.1f)
+                                .SetTarget(ImageBg.Get()));
     }
     isOpenDrawer = !isOpenDrawer;
     routines.push_back(BehaviourExtensions::Delay(this, 0.2f, [this] { optCompleted = true; }));

@@ -1,8 +1,8 @@
 // The fail window: opened by a death, resurrection by video (counted per level, any number of
 // times), the decline that restarts the same level, and a video that grants nothing.
+#include "game/ui/fail.h"
 #include "game/game_flow/ui_manager.h"
 #include "game/player/player.h"
-#include "game/ui/fail.h"
 #include "tests/game/screen_fixture.h"
 
 namespace {

@@ -99,7 +99,7 @@ TEST_F(GameAdTest, RatingIsAskedAfterCompletingLevelsThreeAndTwentyOnly) {
         int level;
         bool asks;
     };
-    const Case cases[] = {{true, 3, true},  {true, 20, true}, {true, 4, false},
+    const Case cases[] = {{true, 3, true},   {true, 20, true}, {true, 4, false},
                           {false, 3, false}, {true, 2, false}, {false, 20, false}};
     auto& review = engine::ReviewService::Instance();
     for (const Case& c : cases) {

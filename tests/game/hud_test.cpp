@@ -95,8 +95,8 @@ TEST_F(HudTest, GatlingButtonFollowsItsRuleAndTheFirstGrantIsFree) {
         int levelIndex;
         bool shown;
     };
-    const Case cases[] = {{"311111", 0, false}, {"311111", 1, true}, {"311112", 1, false},
-                          {"311113", 4, false}};
+    const Case cases[] = {
+        {"311111", 0, false}, {"311111", 1, true}, {"311112", 1, false}, {"311113", 4, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ab) + " level index " + std::to_string(c.levelIndex));
         Cfg::ABTestDefault_value = c.ab;

@@ -1,8 +1,8 @@
 // The level progress strip: the five cells of the current group, their highlight and boss
 // skulls, the fill, the rebuild at a new group, and its neighbours' visibility.
+#include "game/ui/level_progress.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/ui/level_progress.h"
 #include "game/ui/main_ui.h"
 #include "tests/game/screen_fixture.h"
 
@@ -41,11 +41,9 @@ TEST_F(LevelProgressTest, CellsAndFillFollowTheLevelIndex) {
         float fill;
     };
     const Case cases[] = {
-        {0, {"1", "2", "3", "4", ""}, 1, 0.125f},
-        {3, {"1", "2", "3", "4", ""}, 4, 0.875f},
+        {0, {"1", "2", "3", "4", ""}, 1, 0.125f}, {3, {"1", "2", "3", "4", ""}, 4, 0.875f},
         {4, {"1", "2", "3", "4", ""}, 5, 1.125f},  // drawn full
-        {5, {"6", "7", "8", "9", ""}, 1, 0.125f},
-        {7, {"6", "7", "8", "9", ""}, 3, 0.625f},
+        {5, {"6", "7", "8", "9", ""}, 1, 0.125f}, {7, {"6", "7", "8", "9", ""}, 3, 0.625f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level index " + std::to_string(c.index));

@@ -1,12 +1,12 @@
 // The settings drawer: open and close by the gear with presses ignored while it moves,
 // SETUP_CLOSE, the saved switches, the restart and the privacy button.
+#include "game/ui/set_up.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/data/save_manager.h"
 #include "game/game_flow/cfg.h"
 #include "game/game_flow/ui_manager.h"
 #include "game/ui/main_ui.h"
-#include "game/ui/set_up.h"
 #include "tests/game/screen_fixture.h"
 
 namespace {
@@ -14,7 +14,9 @@ namespace {
 class SetUpTest : public ScreenTest {
 protected:
     ::SetUp* drawer() { return scene.FindObjectOfType<::SetUp>(); }
-    float BgHeight() { return drawer()->ImageBg->GetComponent<engine::ui::RectTransform>()->sizeDelta.y; }
+    float BgHeight() {
+        return drawer()->ImageBg->GetComponent<engine::ui::RectTransform>()->sizeDelta.y;
+    }
 };
 
 TEST_F(SetUpTest, GearOpensWithASecondPressIgnoredWhileItMoves) {
