@@ -14,6 +14,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
 
+echo "== Include floors of game/"
+python3 scripts/check_game_includes.py
+
 echo "== Debug + ASan/UBSan"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPF_WERROR=ON -DPF_SANITIZE=ON \
   -DPF_BUILD_BENCH=OFF

@@ -1,7 +1,7 @@
 // Emits on the game's event bus to ten subscribers.
 #include <benchmark/benchmark.h>
 
-#include "game/game_flow/event_manager.h"
+#include "game/base/event_manager.h"
 
 namespace {
 

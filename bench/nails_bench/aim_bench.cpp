@@ -12,9 +12,9 @@
 #include "engine/physics/box_collider.h"
 #include "engine/platform/settings_service.h"
 #include "engine/render/camera.h"
+#include "game/base/scene_singleton.h"
 #include "game/data/data_manager.h"
 #include "game/data/game_layers.h"
-#include "game/game_flow/scene_singleton.h"
 #include "game/player/player.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "game/data/data_manager.h"
 
 #include "engine/platform/haptics.h"
+#include "game/base/event_manager.h"
 #include "game/data/save_manager.h"
-#include "game/game_flow/event_manager.h"
 #include "game/game_flow/load_manager.h"
 
 namespace {

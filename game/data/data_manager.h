@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/base/scene_singleton.h"
 #include "game/data/tables/tables.h"
-#include "game/game_flow/scene_singleton.h"
 
 class DataManager : public SceneSingleton<DataManager> {
     ENGINE_COMPONENT(DataManager)

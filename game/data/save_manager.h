@@ -3,7 +3,7 @@
 // no copy: every get reads the store and every write goes straight to it, durably.
 #include <string>
 
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 namespace SaveKeys {
 inline constexpr const char* GOLD = "GOLD";

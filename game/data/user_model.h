@@ -3,7 +3,7 @@
 // counters, read from the store when created and written through on every set.
 #include <functional>
 
-#include "game/game_flow/singleton.h"
+#include "game/base/singleton.h"
 
 class UserModel : public Singleton<UserModel> {
     friend class Singleton<UserModel>;

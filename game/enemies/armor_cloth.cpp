@@ -3,9 +3,9 @@
 #include "engine/core/scene.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/base/behaviour_extensions.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/cloth_materials.h"
-#include "game/game_flow/behaviour_extensions.h"
 
 void ArmorCloth::Reflect(engine::FieldVisitor& v) {
     v.Field("bodyType", bodyType);

@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/render/material.h"
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class Enemy;
 namespace engine {

@@ -3,10 +3,10 @@
 #include "engine/core/scene.h"
 #include "engine/puppet/puppet.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/base/behaviour_extensions.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/cloth_materials.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/behaviour_extensions.h"
 
 void BossCloth::Reflect(engine::FieldVisitor& v) {
     v.Field("bodyType", bodyType);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/player/actor.h"
+#include "game/base/actor.h"
 
 class PathPoint;
 class Player;

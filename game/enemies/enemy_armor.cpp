@@ -3,10 +3,10 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
-#include "game/data/common.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/common.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/game.h"
 
 namespace {

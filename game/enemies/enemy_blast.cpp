@@ -6,11 +6,11 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
-#include "game/data/common.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/common.h"
 #include "game/data/data_manager.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/behaviour_extensions.h"
 #include "game/game_flow/effect_manager.h"
 
 using engine::Vec3;

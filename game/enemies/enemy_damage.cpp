@@ -7,12 +7,12 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
-#include "game/data/common.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/cfg.h"
+#include "game/base/common.h"
+#include "game/base/event_manager.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/cfg.h"
-#include "game/game_flow/event_manager.h"
 #include "game/player/projectiles/bullet.h"
 
 using engine::Vec3;

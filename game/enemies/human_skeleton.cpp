@@ -6,10 +6,10 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/cfg.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/cfg.h"
 
 void HumanSkeleton::Reflect(engine::FieldVisitor& v) {
     v.Field("type", type);

@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 class AudioManager : public SceneSingleton<AudioManager> {
     ENGINE_COMPONENT(AudioManager)

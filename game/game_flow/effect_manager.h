@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 class EffectManager : public SceneSingleton<EffectManager> {
     ENGINE_COMPONENT(EffectManager)

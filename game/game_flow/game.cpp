@@ -3,19 +3,20 @@
 #include <algorithm>
 
 #include "engine/camera/camera_brain.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/cfg.h"
+#include "game/base/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/data/util.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/cfg.h"
-#include "game/game_flow/event_manager.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
 #include "game/game_flow/res_manager.h"
 #include "game/level/level.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"
-#include "game/ui/main_ui.h"
 
 namespace {
 void Emit(CTEventType type, const EventArgs& args = {}) {
@@ -119,7 +120,7 @@ void Game::EnterLevel() {
         if (!tester.empty()) Cfg::ABTestDefault_value = tester;
     }
     if (!mainUI) CreateMainUI();
-    if (MainUI* hud = mainUI.Get()) hud->Init();
+    if (Hud* hud = mainUI.Get()) hud->Init();
     levelIndex_ = UserModel::Instance()->LevelId();
     GameLaunch* launch = GameLaunch::Instance();
     if (launch && launch->isAutoLoadLevel) {
@@ -147,7 +148,13 @@ void Game::CreateMainUI() {
     engine::SceneObject* o = t->Instantiate(scene(), canvas ? &canvas->transform() : nullptr);
     o->SetName(t->name());
     o->transform().SetLocalRotation(engine::Quat::Identity());
-    mainUI = o->AddComponent<MainUI>();
+    auto hud = engine::ComponentRegistry::Create(Hud::kComponent);
+    if (!dynamic_cast<Hud*>(hud.get())) {
+        engine::Log(std::string("GUI/main_ui: no HUD component ") + Hud::kComponent +
+                    " is registered");
+        return;
+    }
+    mainUI = static_cast<Hud*>(o->AddComponent(std::move(hud)));
 }
 
 void Game::InitPopup() {

@@ -6,11 +6,11 @@
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/scene.h"
-#include "game/game_flow/game_state.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/game_state.h"
+#include "game/base/scene_singleton.h"
+#include "game/game_flow/hud.h"
 
 class Level;
-class MainUI;
 class Player;
 
 class Game : public SceneSingleton<Game> {
@@ -25,7 +25,7 @@ public:
     engine::Handle<engine::SceneObject> level;
     engine::Handle<engine::SceneObject> levelPreObj;
     engine::Handle<Level> levelCur;
-    engine::Handle<MainUI> mainUI;
+    engine::Handle<Hud> mainUI;
     std::vector<engine::Handle<engine::SceneObject>> bullets;
     std::vector<engine::Handle<engine::SceneObject>> armorCloths;
     std::vector<engine::RoutineHandle> delayedActions;

@@ -27,13 +27,7 @@
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/spinner.h"
-#include "game/ui/fail.h"
-#include "game/ui/hint.h"
-#include "game/ui/level_progress.h"
-#include "game/ui/main_ui.h"
-#include "game/ui/set_up.h"
-#include "game/ui/settle.h"
-#include "game/ui/user.h"
+#include "game/ui/ui_screens.h"
 
 void RegisterGameComponents() {
     // The engine's own types first: templates use them everywhere.
@@ -60,13 +54,7 @@ void RegisterGameComponents() {
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();
-    ComponentRegistry::Register<Settle>();
-    ComponentRegistry::Register<MainUI>();
-    ComponentRegistry::Register<LevelProgress>();
-    ComponentRegistry::Register<SetUp>();
-    ComponentRegistry::Register<User>();
-    ComponentRegistry::Register<Hint>();
-    ComponentRegistry::Register<Fail>();
+    RegisterUiScreens();
     ComponentRegistry::Register<Bullet>();
     ComponentRegistry::Register<EffectManager>();
     ComponentRegistry::Register<MaskCamera>();

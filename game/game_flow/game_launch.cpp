@@ -1,9 +1,9 @@
 #include "game/game_flow/game_launch.h"
 
 #include "engine/anim/tween_engine.h"
+#include "game/base/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/save_manager.h"
-#include "game/game_flow/event_manager.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/services.h"
 

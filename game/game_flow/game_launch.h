@@ -1,7 +1,7 @@
 #pragma once
 // Entry component of the game scene: creates the services in their fixed order on its own
 // object (which survives scene loads) and hands over to the game controller.
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 class GameLaunch : public SceneSingleton<GameLaunch> {
     ENGINE_COMPONENT(GameLaunch)

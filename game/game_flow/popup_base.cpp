@@ -2,9 +2,9 @@
 
 #include "engine/anim/tween_engine.h"
 #include "engine/core/scene.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/event_manager.h"
 #include "game/game_flow/audio_manager.h"
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/event_manager.h"
 
 void PopupBase::Start() {
     if (engine::ui::Button* button = closeButton.Get())

@@ -4,7 +4,7 @@
 // (`closeButton`); windows that derive from this override OnClose to do more.
 #include "engine/input/event_stream.h"
 #include "engine/ui/button.h"
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class PopupBase : public BaseBehaviour {
     ENGINE_COMPONENT(PopupBase)

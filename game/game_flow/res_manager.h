@@ -8,7 +8,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/ui/sprite_atlas.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 class ResManager : public SceneSingleton<ResManager> {
     ENGINE_COMPONENT(ResManager)

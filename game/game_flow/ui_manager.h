@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "game/game_flow/event_manager.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/event_manager.h"
+#include "game/base/scene_singleton.h"
 
 class UIManager : public SceneSingleton<UIManager> {
     ENGINE_COMPONENT(UIManager)

@@ -1,6 +1,6 @@
 #include "game/player/enemy_queries.h"
 
-#include "game/data/common.h"
+#include "game/base/common.h"
 #include "game/enemies/enemy.h"
 
 namespace EnemyQueries {

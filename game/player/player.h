@@ -15,8 +15,8 @@
 #include "engine/input/finger.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/render/camera.h"
-#include "game/game_flow/event_manager.h"
-#include "game/player/actor.h"
+#include "game/base/actor.h"
+#include "game/base/event_manager.h"
 #include "game/player/weapon_type.h"
 
 class PathPoint;

@@ -2,7 +2,7 @@
 
 #include "engine/platform/publisher_sdk.h"
 #include "engine/platform/rewarded_ads.h"
-#include "game/game_flow/behaviour_extensions.h"
+#include "game/base/behaviour_extensions.h"
 
 void GameAd::Awake() {
     SceneSingleton<GameAd>::Awake();

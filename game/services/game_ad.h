@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/platform/review_service.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 #include "game/services/placement_name.h"
 
 class GameAd : public SceneSingleton<GameAd> {

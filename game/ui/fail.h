@@ -3,7 +3,7 @@
 // and 2 s later a decline button that restarts the same level. Every earned resurrection is
 // counted for the level; there is no limit per run.
 #include "engine/input/event_stream.h"
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class Fail : public BaseBehaviour {
     ENGINE_COMPONENT(Fail)

@@ -1,7 +1,7 @@
 #pragma once
 // The floating gold hint ("+" and the amount) the HUD clones for every award; setting its
 // amount is where the run's collected gold is counted.
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class Hint : public BaseBehaviour {
     ENGINE_COMPONENT(Hint)

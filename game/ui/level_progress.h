@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/input/event_stream.h"
+#include "game/base/base_behaviour.h"
+#include "game/base/event_manager.h"
 #include "game/data/tables/level_cfg.h"
-#include "game/game_flow/base_behaviour.h"
-#include "game/game_flow/event_manager.h"
 
 namespace engine::ui {
 class Image;

@@ -15,12 +15,12 @@
 #include "engine/anim/tween.h"
 #include "engine/input/event_stream.h"
 #include "engine/render/material.h"
-#include "game/game_flow/base_behaviour.h"
-#include "game/game_flow/event_manager.h"
+#include "game/base/event_manager.h"
+#include "game/game_flow/hud.h"
 
 class LevelProgress;
 
-class MainUI : public BaseBehaviour {
+class MainUI : public Hud {
     ENGINE_COMPONENT(MainUI)
 public:
     static constexpr int kGatlingGrant = 200;
@@ -44,11 +44,11 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    void Init();
+    void Init() override;
     void InitEventListener();
     void ShowGuide();
     void ShowAndHideUI(bool isShow);
-    void ShowGatlingBtn(float time);
+    void ShowGatlingBtn(float time) override;
 
     void OnHintNumber(const EventArgs& args);
     void OnHideLevel(const EventArgs& args);

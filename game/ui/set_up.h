@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/input/event_stream.h"
-#include "game/game_flow/base_behaviour.h"
-#include "game/game_flow/event_manager.h"
+#include "game/base/base_behaviour.h"
+#include "game/base/event_manager.h"
 
 class SetUp : public BaseBehaviour {
     ENGINE_COMPONENT(SetUp)

@@ -6,7 +6,7 @@
 #include "engine/anim/tween.h"
 #include "engine/input/event_stream.h"
 #include "engine/ui/button.h"
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 namespace engine::ui {
 class Image;

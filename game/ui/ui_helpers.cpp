@@ -1,8 +1,8 @@
 #include "game/ui/ui_helpers.h"
 
 #include "engine/ui/text.h"
+#include "game/base/behaviour_extensions.h"
 #include "game/game_flow/audio_manager.h"
-#include "game/game_flow/behaviour_extensions.h"
 #include "game/services/game_ad.h"
 
 namespace UiHelpers {

@@ -7,7 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/event_stream.h"
 #include "engine/ui/button.h"
-#include "game/game_flow/event_manager.h"
+#include "game/base/event_manager.h"
 
 namespace engine::ui {
 class Text;

@@ -4,8 +4,8 @@
 //   CHANGE_GOLD  []
 #include <vector>
 
-#include "game/game_flow/base_behaviour.h"
-#include "game/game_flow/event_manager.h"
+#include "game/base/base_behaviour.h"
+#include "game/base/event_manager.h"
 
 class User : public BaseBehaviour {
     ENGINE_COMPONENT(User)

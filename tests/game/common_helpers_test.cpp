@@ -3,7 +3,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "game/data/common.h"
+#include "game/base/common.h"
 #include "game/data/game_layers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/render/material.h"
-#include "game/data/common.h"
+#include "game/base/common.h"
 #include "gtest/gtest.h"
 
 namespace {

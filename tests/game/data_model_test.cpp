@@ -2,11 +2,11 @@
 
 #include "engine/core/asset_paths.h"
 #include "engine/platform/settings_service.h"
+#include "game/base/event_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/economy.h"
 #include "game/data/save_manager.h"
 #include "game/data/user_model.h"
-#include "game/game_flow/event_manager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/game_flow/event_manager.h"
+#include "game/base/event_manager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/anim/tween_engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game_flow/cfg.h"
+#include "game/base/cfg.h"
 #include "game/player/player.h"
 #include "game/ui/hint.h"
 #include "game/ui/main_ui.h"
@@ -17,7 +17,7 @@ protected:
         Cfg::ABTestDefault_value = "311111";
         ScreenTest::TearDown();
     }
-    MainUI* hud() { return Game::Instance()->mainUI.Get(); }
+    MainUI* hud() { return static_cast<MainUI*>(Game::Instance()->mainUI.Get()); }
     std::string SpriteOf(const engine::SceneObject* o) {
         return o->GetComponent<engine::ui::Image>()->sprite;
     }

@@ -10,7 +10,9 @@ namespace {
 
 class LevelProgressTest : public ScreenTest {
 protected:
-    LevelProgress* strip() { return Game::Instance()->mainUI->levelProgress.Get(); }
+    LevelProgress* strip() {
+        return static_cast<MainUI*>(Game::Instance()->mainUI.Get())->levelProgress.Get();
+    }
     void AtLevelIndex(int index) {
         UserModel::Instance()->SetLevelId(index);
         Game::Instance()->mainUI->Init();

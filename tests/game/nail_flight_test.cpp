@@ -10,8 +10,8 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/base/scene_singleton.h"
 #include "game/data/game_layers.h"
-#include "game/game_flow/scene_singleton.h"
 #include "game/player/projectiles/bullet.h"
 
 using engine::Vec3;

@@ -11,9 +11,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_components.h"
+#include "game/base/actor.h"
 #include "game/data/game_layers.h"
 #include "game/game_flow/game_components.h"
-#include "game/player/actor.h"
 
 using engine::Vec3;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/game_flow/behaviour_extensions.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/behaviour_extensions.h"
+#include "game/base/scene_singleton.h"
 
 namespace {
 

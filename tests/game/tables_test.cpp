@@ -14,8 +14,8 @@
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
+#include "game/base/cfg.h"
 #include "game/data/tables/tables.h"
-#include "game/game_flow/cfg.h"
 #include "game/game_flow/load_manager.h"
 #include "game/level/level.h"
 #include "gtest/gtest.h"

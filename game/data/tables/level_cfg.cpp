@@ -1,7 +1,7 @@
 #include "game/data/tables/level_cfg.h"
 
+#include "game/base/cfg.h"
 #include "game/data/tables/table_loader.h"
-#include "game/game_flow/cfg.h"
 #include "game/game_flow/load_manager.h"
 
 namespace Table {

@@ -3,7 +3,7 @@
 // left unset (not-a-number) does not count.
 #include <limits>
 
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class AutoDestroy : public BaseBehaviour {
     ENGINE_COMPONENT(AutoDestroy)

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/camera/camera_impulse.h"
 #include "engine/core/handle.h"
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class CameraShake : public BaseBehaviour {
     ENGINE_COMPONENT(CameraShake)

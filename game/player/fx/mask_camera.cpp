@@ -4,7 +4,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_queries.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/data/common.h"
+#include "game/base/common.h"
 
 void MaskCamera::Start() {
     lastColliderObject.clear();

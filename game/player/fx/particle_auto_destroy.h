@@ -1,7 +1,7 @@
 #pragma once
 // Removes a transient effect once its particles are done: a looping system after `duration`
 // seconds, a single-cycle one when the engine reports it has finished.
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class ParticleAutoDestroy : public BaseBehaviour {
     ENGINE_COMPONENT(ParticleAutoDestroy)

@@ -9,7 +9,7 @@
 #include "engine/physics/physics_queries.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/data/common.h"
+#include "game/base/common.h"
 #include "game/data/data_manager.h"
 #include "game/game_flow/game.h"
 #include "game/player/player.h"

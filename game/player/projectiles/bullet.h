@@ -12,7 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 class Enemy;
 

@@ -7,7 +7,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
-#include "game/data/common.h"
+#include "game/base/common.h"
 #include "game/enemies/enemy.h"
 #include "game/player/projectiles/bullet.h"
 

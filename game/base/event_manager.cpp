@@ -1,4 +1,4 @@
-#include "game/game_flow/event_manager.h"
+#include "game/base/event_manager.h"
 
 #include <algorithm>
 #include <string>

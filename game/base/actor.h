@@ -11,8 +11,8 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/game_flow/base_behaviour.h"
-#include "game/player/actor_state.h"
+#include "game/base/actor_state.h"
+#include "game/base/base_behaviour.h"
 
 class ActorAnimation : public engine::Component {
     ENGINE_COMPONENT(ActorAnimation)

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/scene_singleton.h"
 
 class Cfg : public SceneSingleton<Cfg> {
     ENGINE_COMPONENT(Cfg)

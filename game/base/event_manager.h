@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "game/game_flow/call_back.h"
-#include "game/game_flow/ct_event_type.h"
-#include "game/game_flow/scene_singleton.h"
+#include "game/base/call_back.h"
+#include "game/base/ct_event_type.h"
+#include "game/base/scene_singleton.h"
 
 class EventManager : public SceneSingleton<EventManager> {
     ENGINE_COMPONENT(EventManager)

@@ -1,8 +1,8 @@
-#include "game/player/actor.h"
+#include "game/base/actor.h"
 
 #include "engine/anim/tween_engine.h"
 #include "engine/core/scene.h"
-#include "game/data/common.h"
+#include "game/base/common.h"
 
 using engine::Vec3;
 

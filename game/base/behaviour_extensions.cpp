@@ -1,4 +1,4 @@
-#include "game/game_flow/behaviour_extensions.h"
+#include "game/base/behaviour_extensions.h"
 
 #include "engine/core/scene.h"
 

@@ -1,4 +1,4 @@
-#include "game/game_flow/base_behaviour.h"
+#include "game/base/base_behaviour.h"
 
 #include "engine/core/scene.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "game/game_flow/base_behaviour.h"
-#include "game/game_flow/singleton.h"
+#include "game/base/base_behaviour.h"
+#include "game/base/singleton.h"
 
 // Every scene singleton type registers its reset here, so a second run of the game in one
 // process (tests) starts from nothing.

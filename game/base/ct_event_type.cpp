@@ -1,4 +1,4 @@
-#include "game/game_flow/ct_event_type.h"
+#include "game/base/ct_event_type.h"
 
 #include <array>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "game/data/common.h"
+#include "game/base/common.h"
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
-#include "game/game_flow/behaviour_extensions.h"
+#include "game/base/behaviour_extensions.h"
 
 #include <string_view>
 
