@@ -154,10 +154,11 @@ TEST(Autoplay, IdleBotDiesAndTheFailWindowLeadsOnInEveryAdvertMode) {
         engine::LocalAdMode ads;
         bool resurrects;
     };
-    std::vector<Case> cases = {{engine::LocalAdMode::None, false},
-                               {engine::LocalAdMode::NoReward, false},
-                               {engine::LocalAdMode::Fail, false}};
+    std::vector<Case> cases = {{engine::LocalAdMode::None, false}};
 #if !defined(__SANITIZE_ADDRESS__)
+    // Sanitized builds play only the plainest branch; these replay the same code slower.
+    cases.push_back({engine::LocalAdMode::NoReward, false});
+    cases.push_back({engine::LocalAdMode::Fail, false});
     cases.push_back({engine::LocalAdMode::Ready, true});  // plays on for a few deaths
 #endif
     for (const Case& c : cases) {

@@ -153,6 +153,9 @@ TEST(Screenshots, FightAndWinWindow) {
 // The HUD before the run with its guide and strip, the settings drawer open, the fail window
 // and the advert: a bot that never fires, with videos that reward.
 TEST(Screenshots, HudDrawerFailWindowAndAdvert) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "pictures are taken by the release build";
+#endif
     const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
     fs::create_directories(shots);
     auto state = [](engine::Scene&) {
