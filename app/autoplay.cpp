@@ -27,10 +27,11 @@
 #include "engine/ui/ui_system.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/event_manager.h"
+#include "game/base/events.h"
+#include "game/base/impacts.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/enemy_impact.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/path_point.h"
@@ -306,8 +307,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     if (options.screenshot || hooks.capture) pictures.Open();
 
     // Hits are counted where nails meet enemy bones.
-    static int hits = 0;
-    hits = 0;
+    int hits = 0;
+    engine::Subscription hitWatch;
     int gold = 0;
     int resurrections = 0;
     bool subscribed = false;
@@ -361,19 +362,17 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             if (!subscribed && scene.activeSceneName() == Scenes::kGame) {
                 if (EventManager* bus = EventManager::Existing()) {
                     bus->On(CTEventType::HINT_NUMBER, CallBack([&gold](const EventArgs& a) {
-                                if (a.size() > 1 && a[1].type() == typeid(int))
-                                    gold += std::any_cast<int>(a[1]);
+                                if (const auto hint = Events::ReadHintNumber(a))
+                                    gold += hint->amount;
                             }));
                     bus->On(CTEventType::PLAYRE_RESURRECT,
                             CallBack([&resurrections](const EventArgs&) { ++resurrections; }));
                     subscribed = true;
                 }
-                // Installed after the game's own set-up, which puts the plain one in.
-                Bullet::SetImpactResolver([](Bullet& nail, const engine::RaycastHit& hit) {
-                    if (const engine::Collider* c = hit.collider.Get();
-                        c && c->sceneObject().layer() == engine::Layers::NameToLayer("Enemy"))
+                hitWatch = Impacts::Of(scene).Subscribe([&hits](const Hit& hit) {
+                    if (hit.source == HitSource::Nail &&
+                        hit.layer == engine::Layers::NameToLayer("Enemy"))
                         ++hits;
-                    EnemyImpact::Resolve(nail, hit);
                 });
             }
             bot.Step(scene);
@@ -404,7 +403,6 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         }
         scene.Quit();
     }
-    EnemyImpact::Install();  // the plain resolver again
     engine::InstallSettings(nullptr);
     return kExitOk;
 }

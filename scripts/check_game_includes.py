@@ -26,19 +26,15 @@ FLOORS = [
 
 # (from folder, included header) pairs not cut yet. The list only shrinks.
 KNOWN_BACK_EDGES = {
-    ("data", "game/game_flow/load_manager.h"),
     ("enemies", "game/game_flow/effect_manager.h"),
     ("enemies", "game/game_flow/game.h"),
     ("enemies", "game/player/player.h"),
-    ("enemies", "game/player/projectiles/bullet.h"),
     ("game_flow", "game/services/game_ad.h"),
     ("game_flow", "game/ui/loading_caption.h"),
     ("game_flow", "game/ui/ui_screens.h"),
     ("level", "game/enemies/enemy.h"),
-    ("level", "game/game_flow/services.h"),
     ("player", "game/game_flow/effect_manager.h"),
     ("player", "game/game_flow/game.h"),
-    ("player", "game/game_flow/res_manager.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([a-z_]+)/([^"]+)"')

@@ -2,17 +2,14 @@
 
 #include "engine/platform/haptics.h"
 #include "game/base/event_manager.h"
+#include "game/base/events.h"
+#include "game/data/ab_test_values.h"
 #include "game/data/save_manager.h"
-#include "game/game_flow/load_manager.h"
 
 namespace {
 
 SaveManager& Save() {
     return *SaveManager::Instance();
-}
-
-void EmitIfBus(CTEventType type, const EventArgs& args = {}) {
-    if (EventManager* bus = EventManager::Instance()) bus->Emit(type, args);
 }
 
 // Reads the saved value when the cache holds the not-loaded marker.
@@ -37,7 +34,7 @@ int DataManager::Gold() {
 }
 void DataManager::SetGold(int value) {
     gold_ = value;
-    EmitIfBus(CTEventType::CHANGE_GOLD);
+    Events::Signal<CTEventType::CHANGE_GOLD>();
     Save().WriteGold(value);
 }
 
@@ -87,8 +84,8 @@ int DataManager::GatlingBulletNumber() {
 void DataManager::SetGatlingBulletNumber(int value) {
     gatlingBulletNumber_ = value;
     Save().WriteGatlingBulletNumber(value);
-    EmitIfBus(CTEventType::GATLING_BULLET_NUMBER);
-    if (value > 0) EmitIfBus(CTEventType::CHANGE_WEAPON, {1000});
+    Events::Signal<CTEventType::GATLING_BULLET_NUMBER>();
+    if (value > 0) Events::Emit(Events::ChangeWeapon{1000});
 }
 
 int DataManager::FristGatingBullet() {
@@ -147,7 +144,7 @@ const Table::BossCfg* DataManager::GetBossInfo(const std::string& bossLevel) {
 
 std::string DataManager::GetSignABTestValueByKey(const std::string& key,
                                                  const std::string& default_value) {
-    return LoadManager::GetABTestValueByKey(key, default_value);
+    return ABTestValues::Get(key, default_value);
 }
 
 void DataManager::SetVibrator(float Intensity) {

@@ -18,7 +18,7 @@ void UserModel::SetLevelId(int value) {
 void UserModel::SetGold(int value) {
     gold_ = value;
     engine::Settings().SetInt(SaveKeys::gold, value);
-    if (OnGoldChange) OnGoldChange(value);
+    goldChanged.Emit(value);
 }
 
 void UserModel::SetRandomLevelId(int value) {

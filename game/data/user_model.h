@@ -1,8 +1,7 @@
 #pragma once
 // The 0-based index of the level to play (the level number shown is LevelId + 1) and two
 // counters, read from the store when created and written through on every set.
-#include <functional>
-
+#include "engine/input/event_stream.h"
 #include "game/base/singleton.h"
 
 class UserModel : public Singleton<UserModel> {
@@ -17,7 +16,8 @@ public:
     int RandomLevelId() const { return randomLevelId_; }
     void SetRandomLevelId(int value);
 
-    static inline std::function<void(int)> OnGoldChange;
+    // The new amount after every change.
+    engine::EventStream<int> goldChanged;
 
 private:
     int levelId_ = 0;

@@ -10,10 +10,10 @@
 #include "game/base/cfg.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/cloth_materials.h"
+#include "game/enemies/skewer.h"
 #include "game/game_flow/game.h"
 #include "game/level/path_point.h"
 #include "game/player/player.h"
-#include "game/player/projectiles/bullet.h"
 
 using engine::Vec3;
 
@@ -177,8 +177,8 @@ void Enemy::SetState(ActorState state) {
 
 void Enemy::ColourDead() {
     // The nails in the body let go first: the corpse falls free.
-    for (Bullet* nail : GetFixedNail(true))
-        nail->UnfixedAndNailingIntoWithRemoveRig();
+    for (Skewer* nail : GetFixedNail(true))
+        nail->LetGo();
     auto& tweens = engine::TweenEngine::Of(scene());
     for (auto& h : renderers) {
         engine::MeshRenderer* r = h.Get();

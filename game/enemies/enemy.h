@@ -8,6 +8,7 @@
 
 #include "engine/core/math.h"
 #include "game/base/actor.h"
+#include "game/base/hit.h"
 
 class PathPoint;
 class Player;
@@ -32,9 +33,23 @@ struct ArmorSettings {
     static ArmorSettings Default() { return {}; }
 };
 
-class Bullet;
 class HumanSkeleton;
+class Skewer;
 enum class BodyType;
+
+// What the thing that struck an enemy does next: the enemy decides (TakeHit), the nail moves.
+enum class HitResponse {
+    Deflect,    // armour or iron: it glances off
+    Stick,      // a bone held by a joint or already torn off: the nail stays in it
+    CarryHead,  // the head was shot off: the nail flies on carrying it
+    Carry,      // the bone was hurt and goes limp: the nail carries it
+    CutOff,     // a boss's part was cut off: the nail carries it
+};
+struct HitResult {
+    HitResponse response = HitResponse::Carry;
+    // The bone the hit counted on (a head alias counts as the head itself).
+    engine::Collider* collider = nullptr;
+};
 
 class Enemy : public Actor {
     ENGINE_COMPONENT(Enemy)
@@ -92,13 +107,23 @@ public:
     void ChgExpression(int index);
     void MasterScale();
 
+    // The one way in for hits (enemy_hit.cpp): writes hurt, checks the limits, makes the
+    // enemy limp, tears parts off, pays the awards and kills. Nails pass the bone or armour
+    // collider they struck and their hurt; blasts their point, radius, hurt and force.
+    HitResult TakeHit(const Hit& hit);
+    // Whether a nail striking this collider object glances off (armour or iron over it).
+    bool Deflects(engine::SceneObject& colliderObj) const {
+        return IsHaveArmor(colliderObj) || IsHaveIron(colliderObj);
+    }
+
     // Damage (enemy_damage.cpp). `collider` is a collider of this enemy's puppet.
     void SetPinWeight(float pinWeight, float delay);
     void Nailed(engine::Collider& collider, const engine::Vec3& hitPoint);
     void NailedAward(engine::Collider& collider, const engine::Vec3& hitPoint, bool isNailedWall);
     void ShootHeadAward(engine::Collider& collider, const engine::Vec3& hitPoint);
     void DisconnectByCollider(engine::Collider& collider);
-    std::vector<Bullet*> GetFixedNail(bool isIncludeDisconnect) const;
+    // The nails held by joints in this body (with or without the torn-off parts).
+    std::vector<Skewer*> GetFixedNail(bool isIncludeDisconnect) const;
     bool IsFixedJoint() const;
     void InitArmor();
     bool IsHaveArmor(engine::SceneObject& colliderObj) const;
@@ -106,6 +131,7 @@ public:
     void TakeOffArmor();
     void InitIronBody();
     bool IsHaveIron(const engine::SceneObject& colliderObj) const;
+    // Blasts (a drum or missile; the player's resurrection), through TakeHit.
     void IsBombed(engine::Vec3 bombPoint, float bombHurtDisc, int hurt, float bombForce);
     void HarmByPlayer(engine::Vec3 Point, float HurtDisc, int hurt, float Force);
     void PlayHitSound();
@@ -118,7 +144,13 @@ public:
 
 private:
     void Award(const engine::Vec3& where, int amount);
-    void Blast(const engine::Vec3& point, float radius, int hurt, float force, float lift);
+    HitResult TakeArmourHit(engine::Collider& collider, float hurt);
+    HitResult TakeBoneHit(engine::Collider& collider, const engine::Vec3& point, float hurt);
+    HitResult TakeBossHit(engine::Collider& collider, const engine::Vec3& point, float hurt);
+    void TakeBlast(const Hit& hit);
+    // After half a second: the award for the part, then it is torn off. `at` is where the
+    // award shows; by default wherever the part is by then.
+    void TearOffLater(engine::Collider& collider, const engine::Vec3* at);
     // The root object that holds the animated character and the puppet.
     engine::SceneObject* Root() const;
     // Gives the built puppet's bones their HumanSkeleton and the armour colliders.

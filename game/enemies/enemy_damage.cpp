@@ -10,10 +10,10 @@
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
 #include "game/base/common.h"
-#include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/player/projectiles/bullet.h"
+#include "game/enemies/skewer.h"
 
 using engine::Vec3;
 
@@ -70,8 +70,7 @@ void Enemy::SetPinWeight(float pinWeight, float delay) {
 }
 
 void Enemy::Award(const Vec3& where, int amount) {
-    if (EventManager* bus = EventManager::Instance())
-        bus->Emit(CTEventType::HINT_NUMBER, {where, amount});
+    Events::Emit(Events::HintNumber{where, amount});
 }
 
 void Enemy::Nailed(engine::Collider& collider, const Vec3& hitPoint) {
@@ -199,21 +198,20 @@ int Enemy::GetArmCount() const {
     return CountBones(static_cast<int>(HumanSkeleton::Type::Arm));
 }
 
-std::vector<Bullet*> Enemy::GetFixedNail(bool isIncludeDisconnect) const {
-    std::vector<Bullet*> out;
+std::vector<Skewer*> Enemy::GetFixedNail(bool isIncludeDisconnect) const {
+    std::vector<Skewer*> out;
     engine::Puppet* p = puppet.Get();
     if (!p) return out;
     for (engine::FixedJoint* j :
          p->sceneObject().GetComponentsInChildren<engine::FixedJoint>(true)) {
-        engine::Rigidbody* body = j->connectedBody();
-        Bullet* nail = body ? body->sceneObject().GetComponent<Bullet>() : nullptr;
+        Skewer* nail = Skewer::OfBody(j->connectedBody());
         if (!nail) continue;
         if (!isIncludeDisconnect) {
             const HumanSkeleton* sk = HumanSkeleton::Of(j->sceneObject());
             if (!sk || sk->isDisconnect) continue;
         }
         bool seen = false;
-        for (Bullet* b : out)
+        for (Skewer* b : out)
             seen = seen || b == nail;
         if (!seen) out.push_back(nail);
     }
@@ -222,8 +220,8 @@ std::vector<Bullet*> Enemy::GetFixedNail(bool isIncludeDisconnect) const {
 
 bool Enemy::IsFixedJoint() const {
     const int enemyLayer = engine::Layers::NameToLayer("Enemy");
-    for (Bullet* nail : GetFixedNail(false)) {
-        for (const auto& h : nail->NailingColliders()) {
+    for (Skewer* nail : GetFixedNail(false)) {
+        for (const auto& h : nail->bones) {
             engine::Collider* c = h.Get();
             if (!c || c->sceneObject().layer() != enemyLayer) continue;
             engine::Puppet* other = engine::Puppet::FindPuppet(*c);

@@ -8,21 +8,16 @@
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
 #include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/data/util.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/level/level.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"
-
-namespace {
-void Emit(CTEventType type, const EventArgs& args = {}) {
-    if (EventManager* bus = EventManager::Instance()) bus->Emit(type, args);
-}
-}  // namespace
 
 void Game::Awake() {
     SceneSingleton<Game>::Awake();
@@ -58,7 +53,7 @@ engine::VirtualCamera* Game::GetVirtualCamera(int type) const {
 void Game::SetState(GameState state) {
     if (state == m_state) return;
     m_state = state;
-    if (state == GameState::End) Emit(CTEventType::HIDE_LEVEL);
+    if (state == GameState::End) Events::Signal<CTEventType::HIDE_LEVEL>();
 }
 
 void Game::EnterGameScene() {
@@ -135,8 +130,8 @@ void Game::EnterLevel() {
     SetState(GameState::Ready);
     if (data && data->isUnLockedWeapon) {
         data->isUnLockedWeapon = false;
-        Emit(CTEventType::SHOW_WINDOW, {std::string(Cfg::windows::shop)});
-        Emit(CTEventType::SHOW_OR_HIDE, {false});
+        Events::Emit(Events::ShowWindow{Cfg::windows::shop});
+        Events::Emit(Events::ShowOrHide{false});
     }
     InitPopup();
 }
@@ -165,10 +160,10 @@ void Game::InitPopup() {
         DataManager* data = DataManager::Instance();
         const int levelId = UserModel::Instance()->LevelId();
         if (levelId == 1 && data && data->FristGatingBullet() != 1) {
-            Emit(CTEventType::SHOW_WINDOW, {std::string(Cfg::windows::special_weapon)});
+            Events::Emit(Events::ShowWindow{Cfg::windows::special_weapon});
         }
         if ((levelId + 1) % 10 == 0) {
-            Emit(CTEventType::SHOW_WINDOW, {std::string(Cfg::windows::special_weapon)});
+            Events::Emit(Events::ShowWindow{Cfg::windows::special_weapon});
         }
     });
 }
@@ -243,6 +238,5 @@ void Game::LevelEndAction(bool completed) {
     const int seconds = static_cast<int>(std::clamp(runTime, -2147483648.0, 2147483647.0));
     if (GameAd* ad = GameAd::Instance())
         ad->OnGameFinished(completed, UserModel::Instance()->LevelId() + 1, seconds);
-    Emit(CTEventType::SHOW_WINDOW,
-         {std::string(completed ? Cfg::windows::victory : Cfg::windows::fail)});
+    Events::Emit(Events::ShowWindow{completed ? Cfg::windows::victory : Cfg::windows::fail});
 }

@@ -10,7 +10,7 @@
 #include "engine/ui/ui_components.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/enemy_impact.h"
+#include "game/enemies/skewer.h"
 #include "game/game_flow/effect_manager.h"
 #include "game/game_flow/popup_base.h"
 #include "game/game_flow/ui_manager.h"
@@ -56,6 +56,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<UIManager>();
     RegisterUiScreens();
     ComponentRegistry::Register<Bullet>();
+    ComponentRegistry::Register<Skewer>();
     ComponentRegistry::Register<EffectManager>();
     ComponentRegistry::Register<MaskCamera>();
     ComponentRegistry::Register<CameraShake>();
@@ -66,5 +67,4 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ParticleAutoDestroy>();
     ComponentRegistry::Register<ParticleScale>();
     engine::RegisterPuppetComponents();
-    EnemyImpact::Install();
 }

@@ -4,7 +4,6 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/publisher_sdk.h"
 
-std::map<std::string, std::string> LoadManager::ABTestDirt;
 bool LoadManager::isSdkReady = false;
 bool LoadManager::fetched_ = false;
 
@@ -47,17 +46,13 @@ void LoadManager::LoadGame() {
 }
 
 std::string LoadManager::GetABTestValueByKey(const std::string& key, const std::string& def) {
-    auto it = ABTestDirt.find(key);
-    if (it == ABTestDirt.end() || it->second == "-1") return def;
-    return it->second;
+    return ABTestValues::Get(key, def);
 }
 
 std::optional<std::string> LoadManager::GetABTestValueByKeyAndIdx(const std::string& key,
                                                                   const std::string& default_value,
                                                                   int idx) {
-    const std::string text = GetABTestValueByKey(key, default_value);
-    if (idx < 0 || static_cast<size_t>(idx) >= text.size()) return std::nullopt;
-    return std::string(1, text[static_cast<size_t>(idx)]);
+    return ABTestValues::At(key, default_value, idx);
 }
 
 void LoadManager::ResetForTests() {

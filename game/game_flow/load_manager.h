@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/routines.h"
+#include "game/data/ab_test_values.h"
 
 class LoadManager : public engine::Component {
     ENGINE_COMPONENT(LoadManager)
@@ -22,7 +23,7 @@ public:
     int displayIndex = 0;
 
     // Remote value of each fetched key, as decimal text; filled once per process.
-    static std::map<std::string, std::string> ABTestDirt;
+    static inline std::map<std::string, std::string>& ABTestDirt = ABTestValues::Table();
     static bool isSdkReady;
 
     void Reflect(engine::FieldVisitor& v) override {

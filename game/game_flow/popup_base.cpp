@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/game_flow/audio_manager.h"
 
 void PopupBase::Start() {
@@ -30,6 +31,5 @@ void PopupBase::PopUpEffect() {
 
 void PopupBase::OnClose() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayNormalSound("buttonClick");
-    if (EventManager* bus = EventManager::Instance())
-        bus->Emit(CTEventType::REMOVE_WINDOW, {&sceneObject()});
+    Events::Emit(Events::RemoveWindow{&sceneObject()});
 }

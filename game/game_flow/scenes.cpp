@@ -124,7 +124,7 @@ void BuildGameScene(engine::Scene& scene) {
 void RegisterAll(engine::Scene& scene) {
     GameLayers::Register();
     RegisterGameComponents();
-    LevelEnvironment::Install();
+    LevelEnvironment::Install(scene);
     scene.RegisterScene(kLoading, BuildLoadingScene);
     scene.RegisterScene(kGame, BuildGameScene);
 }

@@ -3,5 +3,5 @@
 // several of them.
 #include "game/base/scene_singleton.h"
 #include "game/game_flow/audio_manager.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/game_flow/ui_manager.h"

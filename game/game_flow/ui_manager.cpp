@@ -5,32 +5,21 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/rect_transform.h"
+#include "game/base/events.h"
 #include "game/game_flow/popup_base.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 
 namespace {
 
 bool TextArg(const EventArgs& args, std::string& out) {
-    if (args.empty()) return false;
-    const std::any& a = args[0];
-    if (const auto* s = std::any_cast<std::string>(&a)) {
-        out = *s;
-    } else if (const auto* c = std::any_cast<const char*>(&a); c && *c) {
-        out = *c;
-    } else if (const auto* v = std::any_cast<std::string_view>(&a)) {
-        out = std::string(*v);
-    } else {
-        return false;
-    }
-    return true;
+    const auto e = Events::ReadShowWindow(args);
+    if (e) out = e->name;
+    return e.has_value();
 }
 
 engine::SceneObject* ObjectArg(const EventArgs& args) {
-    if (args.empty()) return nullptr;
-    if (const auto* p = std::any_cast<engine::SceneObject*>(&args[0])) return *p;
-    if (const auto* h = std::any_cast<engine::Handle<engine::SceneObject>>(&args[0]))
-        return h->Get();
-    return nullptr;
+    const auto e = Events::ReadRemoveWindow(args);
+    return e ? e->window : nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/level/level_environment.h"
 
 namespace {
 // Rows that indexes past the end of the level table cycle through.
@@ -66,7 +68,7 @@ void Level::Reflect(engine::FieldVisitor& v) {
 }
 
 void Level::Awake() {
-    if (environmentHook) environmentHook(*this, true);
+    LevelEnvironment::Apply(*this, true);
 }
 
 void Level::Start() {
@@ -75,7 +77,7 @@ void Level::Start() {
             isOpenLight = env->isOpenLight == 1;
         }
     }
-    if (environmentHook) environmentHook(*this, false);
+    LevelEnvironment::Apply(*this, false);
 }
 
 engine::Color Level::HexToColor(const std::string& hex) {

@@ -55,10 +55,6 @@ public:
     static inline engine::Vec3 placePos;
     static inline engine::Handle<engine::SceneObject> firstPathTf;
 
-    // Hook for the renderer side of the environment (fog, sky, camera, material swaps);
-    // installed by the presentation layer, absent in logic-only tests.
-    static inline std::function<void(Level&, bool atCreation)> environmentHook;
-
     static int GetLevelCfgCount();
     // The row at 1-based position id, or nullptr outside the table. The pointer stays valid
     // for the process (until ResetCacheForTests).

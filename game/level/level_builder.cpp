@@ -7,8 +7,8 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "game/base/behaviour_extensions.h"
+#include "game/base/res_manager.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/services.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
 

@@ -100,13 +100,21 @@ engine::CameraClearFlags ToCameraFlags(Level::CameraClear flags) {
 
 }  // namespace
 
-void Install() {
-    Level::environmentHook = [](Level& level, bool atCreation) {
-        if (atCreation)
-            ApplyAtCreation(level);
-        else
-            ApplyBeforeFirstFrame(level);
-    };
+namespace {
+// Marks a scene whose levels apply their look.
+class Installed : public engine::SceneSystem {};
+}  // namespace
+
+void Install(engine::Scene& scene) {
+    scene.GetOrAddSystem<Installed>();
+}
+
+void Apply(Level& level, bool atCreation) {
+    if (!level.scene().GetSystem<Installed>()) return;
+    if (atCreation)
+        ApplyAtCreation(level);
+    else
+        ApplyBeforeFirstFrame(level);
 }
 
 void ApplyAtCreation(Level& level) {

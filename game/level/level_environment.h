@@ -9,8 +9,12 @@ class Scene;
 
 namespace LevelEnvironment {
 
-// Installs the hook on Level; called once when the game's scenes are registered.
-void Install();
+// Makes levels in this scene apply their look; the game's scenes do at registration. Levels
+// in a scene without it (logic-only tests) leave the renderer's settings alone.
+void Install(engine::Scene& scene);
+
+// What Level calls when it is created (atCreation) and before its first frame.
+void Apply(Level& level, bool atCreation);
 
 // The Level's own fog values: fog on or off, start/end unless NaN, colour unless transparent
 // black.

@@ -20,6 +20,7 @@
 #include "game/level/level.h"
 #include "game/level/path_point.h"
 #include "game/player/player_effects.h"
+#include "game/player/projectiles/prop_reactions.h"
 
 using engine::Vec3;
 
@@ -452,14 +453,13 @@ void Player::BrokenDoor(PathPoint* pathPoint) {
 void Player::OnTriggerEnter(engine::Collider& other) {
     engine::SceneObject& o = other.sceneObject();
     if (o.layer() == engine::Layers::NameToLayer("Prop") && o.CompareTag("Missile")) {
-        if (missileExplodeHook) missileExplodeHook(other);
+        PropReactions::React("Missile", o, "Explosion");
         SetState(ActorState::Dead);
         return;
     }
     if (CurrentGameState() != GameState::Gaming || isResurrecting) return;
     if (o.layer() == engine::Layers::NameToLayer("Enemy")) {
-        Enemy* e =
-            enemyOfColliderHook ? enemyOfColliderHook(other) : o.GetComponentInParent<Enemy>();
+        Enemy* e = Enemy::OfCollider(other);
         if (e && e->m_state != ActorState::Dead) SetState(ActorState::Dead);
         return;
     }
@@ -484,10 +484,7 @@ void Player::OnResurrect(const EventArgs&) {
             if (head &&
                 engine::Physics::Raycast(scene(), head->position(), -Vec3::Up(), hit, playerHight))
                 point = hit.point;
-            if (harmEnemyHook)
-                harmEnemyHook(*e, point, 10, 999, 1000);
-            else
-                e->m_state = ActorState::Dead;  // the blast kills whatever it reaches
+            e->HarmByPlayer(point, 10, 999, 1000);
         }
     }
     SetState(ActorState::Idle);

@@ -135,14 +135,6 @@ public:
     void PlayGatlingAnim();
     void StopGatlingAnim();
 
-    // Hooks to the parts that enemies, missiles and effects provide; each has a safe default.
-    // The blast of a resurrection (the enemy's harm by the player, point, radius, force, hurt).
-    static inline std::function<void(Enemy&, engine::Vec3, float, float, float)> harmEnemyHook;
-    // Explodes the missile a collider belongs to; false when it is none.
-    static inline std::function<bool(engine::Collider&)> missileExplodeHook;
-    // The enemy a collider of the "Enemy" layer belongs to.
-    static inline std::function<Enemy*(engine::Collider&)> enemyOfColliderHook;
-
 private:
     void RouteStep(float dt);
     void JumpToNext();

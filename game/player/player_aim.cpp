@@ -10,6 +10,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
+#include "game/base/events.h"
 #include "game/enemies/enemy.h"
 #include "game/game_flow/game.h"
 #include "game/level/path_point.h"
@@ -23,10 +24,6 @@ namespace {
 GameState CurrentGameState() {
     Game* g = Game::Existing();
     return g ? g->GetState() : GameState::None;
-}
-
-void Emit(CTEventType type) {
-    if (EventManager* bus = EventManager::Instance()) bus->Emit(type);
 }
 
 bool HasComponentAbove(engine::SceneObject* o, const char* typeName) {
@@ -71,12 +68,12 @@ void Player::OnFingerDown(const engine::FingerPtr& finger) {
                 closeSetup = true;
         }
     }
-    if (closeSetup) Emit(CTEventType::SETUP_CLOSE);
+    if (closeSetup) Events::Signal<CTEventType::SETUP_CLOSE>();
     if (finger->startedOverUi) return;
     Game* game = Game::Existing();
     if (game && game->GetState() == GameState::None) {
         game->SetState(GameState::Gaming);
-        Emit(CTEventType::START_GAME);
+        Events::Signal<CTEventType::START_GAME>();
     }
     if (CurrentGameState() == GameState::Gaming && m_state != ActorState::Dead) {
         StopIdleEffect();

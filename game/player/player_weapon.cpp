@@ -9,10 +9,11 @@
 #include "engine/core/scene.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/data/economy.h"
 #include "game/game_flow/game.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/player/player.h"
 #include "game/player/player_effects.h"
 #include "game/player/projectiles/bullet.h"
@@ -106,8 +107,7 @@ void Player::SetWeaponAttribute(int weaponID) {
 }
 
 void Player::OnChanageWeapon(const EventArgs& data) {
-    if (data.empty()) return;
-    if (const int* id = std::any_cast<int>(&data[0])) AddHandWeapon(*id);
+    if (const auto e = Events::ReadChangeWeapon(data)) AddHandWeapon(e->weaponId);
 }
 
 void Player::OnSkillUpgrade(const EventArgs&) {

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/base/behaviour_extensions.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/game_flow/game.h"
@@ -22,7 +23,7 @@ void Fail::Awake() {
     // Both buttons pop in by the sequence below.
     Show(NoThankBtn.Get(), false);
     Show(resurrectBtn.Get(), false);
-    Emit(CTEventType::SETUP_CLOSE);
+    Events::Signal<CTEventType::SETUP_CLOSE>();
 }
 
 void Fail::Start() {
@@ -87,7 +88,7 @@ void Fail::OnNoThank() {
     done_ = true;
     PlayClick();
     if (Game* game = Game::Instance()) game->EnterLevel();
-    Emit(CTEventType::REMOVE_WINDOW, {&sceneObject()});
+    Events::Emit(Events::RemoveWindow{&sceneObject()});
 }
 
 void Fail::OnResurrect() {
@@ -103,7 +104,7 @@ void Fail::OnResurrect() {
         fail->done_ = true;
         if (DataManager* data = DataManager::Instance())
             data->AddResurrectTimesByLevel(UserModel::Instance()->LevelId() + 1);
-        Emit(CTEventType::PLAYRE_RESURRECT);
-        Emit(CTEventType::REMOVE_WINDOW, {&fail->sceneObject()});
+        Events::Signal<CTEventType::PLAYRE_RESURRECT>();
+        Events::Emit(Events::RemoveWindow{&fail->sceneObject()});
     });
 }

@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/base/cfg.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/game_flow/load_manager.h"
@@ -123,8 +124,8 @@ void LevelProgress::OnStartGame(const EventArgs&) {
 }
 
 void LevelProgress::OnShowOrHide(const EventArgs& args) {
-    const bool* visible = args.empty() ? nullptr : std::any_cast<bool>(&args[0]);
-    ShowNeighbours(visible && *visible);
+    const auto e = Events::ReadShowOrHide(args);
+    ShowNeighbours(e && e->shown);
 }
 
 void LevelProgress::OnDestroy() {

@@ -12,13 +12,14 @@
 #include "engine/ui/ui_system.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
+#include "game/base/events.h"
+#include "game/base/res_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/data/util.h"
 #include "game/game_flow/audio_manager.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/load_manager.h"
-#include "game/game_flow/res_manager.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"
 #include "game/ui/hint.h"
@@ -90,8 +91,8 @@ void MainUI::InitEventListener() {
 void MainUI::Start() {
     clicks_.push_back(OnClick(shopBtn.Get(), this, [] {
         PlayClick();
-        Emit(CTEventType::SHOW_OR_HIDE, {false});
-        Emit(CTEventType::SHOW_WINDOW, {std::string(Cfg::windows::shop)});
+        Events::Emit(Events::ShowOrHide{false});
+        Events::Emit(Events::ShowWindow{Cfg::windows::shop});
     }));
     clicks_.push_back(OnClick(videoAwardBtn.Get(), this, [this] { OnVideoAwardClick(); }));
 }
@@ -195,8 +196,8 @@ void MainUI::ShowAndHideUI(bool isShow) {
 }
 
 void MainUI::OnShowOrHide(const EventArgs& args) {
-    const bool* visible = args.empty() ? nullptr : std::any_cast<bool>(&args[0]);
-    ShowAndHideUI(visible && *visible);
+    const auto e = Events::ReadShowOrHide(args);
+    ShowAndHideUI(e && e->shown);
 }
 
 void MainUI::OnHideLevel(const EventArgs&) {
@@ -225,14 +226,13 @@ void MainUI::OnBossWarnShow(const EventArgs&) {
 }
 
 void MainUI::OnHintNumber(const EventArgs& args) {
-    const Vec3* at = args.size() > 0 ? std::any_cast<Vec3>(&args[0]) : nullptr;
-    const int* amount = args.size() > 1 ? std::any_cast<int>(&args[1]) : nullptr;
-    if (!amount) {
+    const std::optional<Events::HintNumber> hint = Events::ReadHintNumber(args);
+    if (!hint) {
         engine::Log("MainUI: HINT_NUMBER needs an int amount as argument 1");
         return;
     }
     if (!Hint) return;
-    const Vec3 p = at ? *at : Vec3{};
+    const Vec3 p = hint->where;
     engine::SceneObject* clone = scene().Instantiate(*Hint, &transform());
     clone->SetName(Hint->name());
     clone->SetActive(true);
@@ -257,7 +257,7 @@ void MainUI::OnHintNumber(const EventArgs& args) {
         rect->SetAnchoredPosition(local);
     }
     clone->transform().SetLocalScale({1, 1, 1});
-    if (auto* hint = clone->GetComponent<::Hint>()) hint->SetHintTxt(*amount);
+    if (auto* widget = clone->GetComponent<::Hint>()) widget->SetHintTxt(hint->amount);
     auto& tweens = engine::TweenEngine::Of(scene());
     tweenList.push_back(tweens.LocalMoveY(clone->transform(), local.y + 100, 1.0f));
     engine::Handle<engine::SceneObject> h(clone);

@@ -6,6 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/game_flow/game.h"
 #include "game/services/game_ad.h"
@@ -41,9 +42,9 @@ void SetUp::Start() {
     }));
     clicks_.push_back(OnClick(RefreshBtn.Get(), this, [] {
         PlayClick();
-        Emit(CTEventType::REMOVE_ALL_WINDOW);
+        Events::Signal<CTEventType::REMOVE_ALL_WINDOW>();
         if (Game* game = Game::Instance()) game->EnterLevel();
-        Emit(CTEventType::SETUP_CLOSE);
+        Events::Signal<CTEventType::SETUP_CLOSE>();
     }));
     clicks_.push_back(OnClick(SetUpBtn.Get(), this, [this] {
         PlayClick();
@@ -53,7 +54,7 @@ void SetUp::Start() {
         PlayClick();
         Cfg* cfg = Cfg::Instance();
         if (cfg && cfg->isCanSelectLV) {
-            Emit(CTEventType::SHOW_WINDOW, {std::string(Cfg::windows::select_lv)});
+            Events::Emit(Events::ShowWindow{Cfg::windows::select_lv});
         } else if (GameAd* ad = GameAd::Instance()) {
             ad->OpenPrivace();
         }

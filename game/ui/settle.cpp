@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/data/format_money.h"
 #include "game/data/user_model.h"
@@ -84,7 +85,7 @@ void Settle::Awake() {
     for (SceneObject* o :
          {PrizeGun.Get(), ImagePrize.Get(), NextBtn.Get(), GetBtn.Get(), GetGoldBtn.Get()})
         Show(o, false);
-    if (EventManager* bus = EventManager::Instance()) bus->Emit(CTEventType::SETUP_CLOSE);
+    Events::Signal<CTEventType::SETUP_CLOSE>();
 }
 
 void Settle::Start() {
@@ -336,8 +337,7 @@ void Settle::GetGold(int doubleNum) {
     routines.push_back(BehaviourExtensions::Delay(this, 1.5f, [this, amount] {
         if (DataManager* data = DataManager::Instance()) data->SetGold(data->Gold() + amount);
         if (Game* game = Game::Instance()) game->EnterLevel();
-        if (EventManager* bus = EventManager::Instance())
-            bus->Emit(CTEventType::REMOVE_WINDOW, {&sceneObject()});
+        Events::Emit(Events::RemoveWindow{&sceneObject()});
     }));
 }
 

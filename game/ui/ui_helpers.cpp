@@ -42,10 +42,6 @@ void PlayClick() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayNormalSound("buttonClick");
 }
 
-void Emit(CTEventType type, const EventArgs& args) {
-    if (EventManager* bus = EventManager::Instance()) bus->Emit(type, args);
-}
-
 engine::Subscription OnClick(engine::SceneObject* o, const engine::Component* owner,
                              std::function<void()> fn) {
     engine::ui::Button* b = ButtonOf(o);

@@ -24,7 +24,6 @@ engine::ui::Button* ButtonOf(const engine::SceneObject* o);
 void SetInteractable(engine::SceneObject* o, bool on);
 // Plays "buttonClick" (when sound is on).
 void PlayClick();
-void Emit(CTEventType type, const EventArgs& args = {});
 // Binds fn to the object's button click; empty token when there is no button.
 [[nodiscard]] engine::Subscription OnClick(engine::SceneObject* o, const engine::Component* owner,
                                            std::function<void()> fn);

@@ -126,9 +126,11 @@ TEST_F(DataModelTest, UserModelLevelSurvivesARestart) {
     UserModel::Instance()->Dispose();
     EXPECT_EQ(UserModel::Instance()->LevelId(), 4);
     int seen = 0;
-    UserModel::OnGoldChange = [&](int v) { seen = v; };
-    UserModel::Instance()->SetGold(9);
-    UserModel::OnGoldChange = nullptr;
+    {
+        engine::Subscription watch =
+            UserModel::Instance()->goldChanged.Subscribe([&](int v) { seen = v; });
+        UserModel::Instance()->SetGold(9);
+    }
     EXPECT_EQ(seen, 9);
     EXPECT_EQ(engine::Settings().GetInt("gold", 0), 9);
     EXPECT_EQ(engine::Settings().GetInt("GOLD", 0), 0) << "a separate counter from spendable gold";

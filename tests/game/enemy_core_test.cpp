@@ -233,7 +233,7 @@ TEST_F(EnemyCoreTest, DeathLetsGoOfTheNailsInTheBody) {
     Bullet* nail = nailObj->AddComponent<Bullet>();
     scene.Frame(0.02f);  // the nail starts with nothing carried
     nail->isMoving = false;
-    nail->nailingColliders.emplace_back(Bone(*enemy, HumanoidBone::LThigh));
+    nail->skewer().bones.emplace_back(Bone(*enemy, HumanoidBone::LThigh));
     thigh->AddComponent<engine::FixedJoint>()->SetConnectedBody(body);
     enemy->SetState(ActorState::Dead);
     Run(0.06f);

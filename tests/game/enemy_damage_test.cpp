@@ -346,15 +346,15 @@ TEST_F(EnemyDamageTest, FixedNailsAndSkeweringThroughThem) {
     BoneObject(*enemy, HumanoidBone::LThigh)
         ->AddComponent<engine::FixedJoint>()
         ->SetConnectedBody(body);
-    EXPECT_EQ(enemy->GetFixedNail(false), (std::vector<Bullet*>{nail}));
+    EXPECT_EQ(enemy->GetFixedNail(false), (std::vector<Skewer*>{&nail->skewer()}));
     EXPECT_FALSE(enemy->IsFixedJoint()) << "the nail holds nothing of another enemy";
-    nail->nailingColliders.emplace_back(Bone(*other, HumanoidBone::Spine));
+    nail->skewer().bones.emplace_back(Bone(*other, HumanoidBone::Spine));
     EXPECT_TRUE(enemy->IsFixedJoint());
     Skeleton(*other, HumanoidBone::Spine)->isDisconnect = true;
     EXPECT_FALSE(enemy->IsFixedJoint()) << "a torn-off part of the other holds no one";
     Skeleton(*enemy, HumanoidBone::LThigh)->isDisconnect = true;
     EXPECT_TRUE(enemy->GetFixedNail(false).empty());
-    EXPECT_EQ(enemy->GetFixedNail(true), (std::vector<Bullet*>{nail}));
+    EXPECT_EQ(enemy->GetFixedNail(true), (std::vector<Skewer*>{&nail->skewer()}));
 }
 
 // Blasts: a push and a second of limpness; every bone but the head is hurt unless armour

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/base/event_manager.h"
+#include "game/base/events.h"
 
 namespace {
 
@@ -137,6 +138,43 @@ TEST_F(EventManagerTest, SubscriptionTokenUnsubscribesWhenDestroyed) {
     }
     bus->Emit(CTEventType::CHANGE_GOLD);
     EXPECT_EQ(calls.size(), 1u);
+}
+
+// What each typed helper sends is what its reader takes back; a value of another type, or
+// nothing, reads as absent instead of a bad cast.
+TEST_F(EventManagerTest, TypedHelpersRoundTripAndRejectOtherArguments) {
+    std::vector<EventArgs> seen;
+    for (CTEventType t :
+         {CTEventType::HINT_NUMBER, CTEventType::SHOW_WINDOW, CTEventType::REMOVE_WINDOW,
+          CTEventType::SHOW_OR_HIDE, CTEventType::CHANGE_WEAPON, CTEventType::START_GAME})
+        bus->On(t, CallBack([&seen](const EventArgs& a) { seen.push_back(a); }));
+    engine::SceneObject* window = scene.CreateObject("window");
+    Events::Emit(Events::HintNumber{{1, 2, 3}, 50});
+    Events::Emit(Events::ShowWindow{"shop_ui"});
+    Events::Emit(Events::RemoveWindow{window});
+    Events::Emit(Events::ShowOrHide{true});
+    Events::Emit(Events::ChangeWeapon{7});
+    Events::Signal<CTEventType::START_GAME>();
+    ASSERT_EQ(seen.size(), 6u);
+    const auto hint = Events::ReadHintNumber(seen[0]);
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->amount, 50);
+    EXPECT_FLOAT_EQ(hint->where.z, 3);
+    EXPECT_EQ(Events::ReadShowWindow(seen[1])->name, "shop_ui");
+    EXPECT_EQ(Events::ReadRemoveWindow(seen[2])->window, window);
+    EXPECT_TRUE(Events::ReadShowOrHide(seen[3])->shown);
+    EXPECT_EQ(Events::ReadChangeWeapon(seen[4])->weaponId, 7);
+    EXPECT_TRUE(seen[5].empty());
+
+    const EventArgs wrong[] = {{}, {std::string("7")}, {1.5f, 2.5f}};
+    for (const EventArgs& a : wrong) {
+        EXPECT_FALSE(Events::ReadHintNumber(a));
+        EXPECT_FALSE(Events::ReadRemoveWindow(a));
+        EXPECT_FALSE(Events::ReadShowOrHide(a));
+        EXPECT_FALSE(Events::ReadChangeWeapon(a));
+    }
+    EXPECT_FALSE(Events::ReadShowWindow({7}));
+    EXPECT_EQ(Events::ReadShowWindow({"fail_ui"})->name, "fail_ui") << "a plain C string";
 }
 
 }  // namespace

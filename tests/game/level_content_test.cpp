@@ -49,10 +49,8 @@ protected:
         engine::Resources::ReleaseAll();
         engine::MaterialLibrary::Clear();
         Level::ResetCacheForTests();
-        LevelEnvironment::Install();
     }
     void TearDown() override {
-        Level::environmentHook = nullptr;
         engine::Resources::ReleaseAll();
         engine::MaterialLibrary::Clear();
         Level::ResetCacheForTests();
@@ -62,6 +60,7 @@ protected:
     // A scene like the game's: a main camera and the render settings the level dresses.
     static void Stage(engine::Scene& scene) {
         scene.MakeCurrent();
+        LevelEnvironment::Install(scene);
         engine::SceneObject* cam = scene.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
         cam->AddComponent<engine::Camera>();

@@ -61,7 +61,6 @@ protected:
         settings->fogColor = {0.1f, 0.2f, 0.3f, 1};
     }
     void TearDown() override {
-        Level::environmentHook = nullptr;
         engine::MaterialLibrary::Clear();
         Level::ResetCacheForTests();
         engine::SetAssetRoot(previousRoot_);
@@ -165,7 +164,7 @@ TEST_F(LevelEnvironmentTest, InstalledHookAppliesRowFogAndSkyColourBeforeTheFirs
                       {"fogdistancemin", 12.0},
                       {"skycolor", "FF800080"},
                       {"isOpenLight", 0}});
-    LevelEnvironment::Install();
+    LevelEnvironment::Install(scene);
     Level& level = MakeLevel({});
     level.cameraClearFlags = Level::CameraClear::Skybox;
     level.cameraBackground = {0, 1, 0, 1};

@@ -10,6 +10,7 @@
 #include "engine/physics/fixed_joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/base/impacts.h"
 #include "game/base/scene_singleton.h"
 #include "game/data/game_layers.h"
 #include "game/player/projectiles/bullet.h"
@@ -27,9 +28,7 @@ protected:
         engine::Resources::ReleaseAll();
         SceneSingletonRegistry::ResetAll();
         scene.MakeCurrent();
-        Bullet::SetImpactResolver(nullptr);
     }
-    void TearDown() override { Bullet::SetImpactResolver(nullptr); }
 
     engine::SceneObject* Box(const char* name, const char* layer, const char* tag, Vec3 pos,
                              Vec3 size, bool body = false) {
@@ -246,7 +245,7 @@ TEST_F(NailFlightTest, StoppedNailThroughTwoBonesDropsAway) {
     scene.Frame(0.02f);
     nail->AddNailingCollider(a->GetComponent<engine::Collider>());
     nail->AddNailingCollider(b->GetComponent<engine::Collider>());
-    nail->isStopMove = true;
+    nail->skewer().stopped = true;
     Run(0.1f);
     ASSERT_FALSE(nail->isMoving);
     EXPECT_EQ(nail->sceneObject().layer(), engine::Layers::NameToLayer("GravityNail"));
@@ -254,19 +253,28 @@ TEST_F(NailFlightTest, StoppedNailThroughTwoBonesDropsAway) {
     EXPECT_EQ(nail->transform().parent(), nullptr);
 }
 
-TEST_F(NailFlightTest, EveryHitGoesThroughTheInstalledResolver) {
+TEST_F(NailFlightTest, EveryHitIsPublishedOnceAfterTheStep) {
     engine::SceneObject* wall = Wall();
-    std::vector<std::pair<engine::Collider*, float>> seen;
-    Bullet::SetImpactResolver([&](Bullet& b, const engine::RaycastHit& hit) {
-        seen.emplace_back(hit.collider.Get(), hit.point.z);
-        b.SetMovingFlag(false);
-    });
+    struct Seen {
+        engine::Collider* collider;
+        float z;
+        int layer;
+        bool stuck;
+    };
+    std::vector<Seen> seen;
     Bullet* nail = Nail({0, 0, 30});
+    engine::Subscription watch = Impacts::Of(scene).Subscribe([&](const Hit& hit) {
+        seen.push_back({hit.collider.Get(), hit.point.z, hit.layer, !nail->isMoving});
+        EXPECT_EQ(hit.source, HitSource::Nail);
+        EXPECT_EQ(hit.by.Get(), &nail->sceneObject());
+    });
     Run(0.6f);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].first, wall->GetComponent<engine::Collider>());
-    EXPECT_NEAR(seen[0].second, 9.9f, 1e-3f);
-    EXPECT_EQ(nail->transform().parent(), nullptr);  // the default rules did not run
+    EXPECT_EQ(seen[0].collider, wall->GetComponent<engine::Collider>());
+    EXPECT_NEAR(seen[0].z, 9.9f, 1e-3f);
+    EXPECT_EQ(seen[0].layer, engine::Layers::NameToLayer("Obstacle"));
+    // Published at the end of the step: the wall's rule has already held the nail.
+    EXPECT_TRUE(seen[0].stuck);
 }
 
 TEST_F(NailFlightTest, UnknownCollisionLayerIsLoggedAndSkipped) {

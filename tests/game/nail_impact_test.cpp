@@ -25,7 +25,6 @@
 #include "game/data/game_layers.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/enemy_impact.h"
 #include "game/game_flow/effect_manager.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/game_components.h"
@@ -63,7 +62,6 @@ protected:
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         engine::Resources::ReleaseAll();
         SceneSingletonRegistry::ResetAll();
-        EnemyImpact::Install();
         scene.MakeCurrent();
         game = scene.CreateObject("Game")->AddComponent<Game>();
         EventManager::Instance()->On(CTEventType::HINT_NUMBER, CallBack([this](const EventArgs& a) {
@@ -311,7 +309,7 @@ TEST_F(NailImpactTest, SecondNailThroughAHangingEnemyGoesSixAndTheFirstStops) {
     ASSERT_TRUE(StepUntil([&] { return !second->NailingColliders().empty(); }, 5));
     EXPECT_EQ(second->NailingColliders()[0].Get(), right);
     EXPECT_NEAR(second->bulletVelocity.Magnitude(), 6.0f - 20 * 0.02f, 0.02f);
-    EXPECT_TRUE(first->isStopMove);
+    EXPECT_TRUE(first->IsStopMove());
     scene.Frame(0.02f);
     EXPECT_FALSE(first->isMoving);
     EXPECT_EQ(first->transform().parent(), &left->transform());
@@ -398,7 +396,7 @@ TEST_F(NailImpactTest, CarryingNailPassesItsOwnEnemyAndTornBonesAndSkewersASecon
     EXPECT_TRUE(prop->GetComponent<engine::Collider>()) << "the diamond stays";
     EXPECT_TRUE(awards.empty());
     EXPECT_EQ(b->PinWeight(), 0.0f) << "the second enemy went limp";
-    nail->isStopMove = true;
+    nail->skewer().stopped = true;
     scene.Frame(0.02f);
     EXPECT_FALSE(nail->isMoving);
     EXPECT_EQ(nail->sceneObject().layer(), Layer("GravityNail"));

@@ -44,7 +44,6 @@ protected:
         engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
         engine::Resources::ReleaseAll();
         SceneSingletonRegistry::ResetAll();
-        Bullet::SetImpactResolver(nullptr);
         scene.MakeCurrent();
     }
     void TearDown() override { engine::Resources::ReleaseAll(); }

@@ -18,6 +18,7 @@
 #include "engine/render/render_components.h"
 #include "game/base/common.h"
 #include "game/base/event_manager.h"
+#include "game/base/impacts.h"
 #include "game/data/data_manager.h"
 #include "game/data/game_layers.h"
 #include "game/enemies/enemy.h"
@@ -171,10 +172,10 @@ TEST_F(PlayerMoveTest, ResurrectionBlastsTheEnemiesAndShieldsThePlayerForOneSeco
     p->standPathPoint = a;
     scene.Frame(0.02f);
     std::vector<float> blast;
-    Player::harmEnemyHook = [&](Enemy& hit, Vec3, float r, float f, float h) {
-        blast = {r, f, h};
-        hit.m_state = ActorState::Dead;
-    };
+    engine::Subscription watch = Impacts::Of(scene).Subscribe([&](const Hit& hit) {
+        if (hit.source == HitSource::Blast && hit.target.Get() == &e->sceneObject())
+            blast = {hit.radius, hit.hurt, hit.force};
+    });
     game->SetState(GameState::Gaming);
     p->OnTriggerEnter(*boneCollider);
     EXPECT_EQ(p->m_state, ActorState::Dead) << "a live enemy touching the player kills it";
@@ -183,6 +184,7 @@ TEST_F(PlayerMoveTest, ResurrectionBlastsTheEnemiesAndShieldsThePlayerForOneSeco
     game->SetState(GameState::End);
     e->m_state = ActorState::Idle;
     bus->Emit(CTEventType::PLAYRE_RESURRECT);
+    Run(0.04f);  // the blast is published after the step
     EXPECT_EQ(blast, (std::vector<float>{10, 999, 1000}));
     EXPECT_EQ(p->m_state, ActorState::Idle);
     EXPECT_TRUE(gun->sceneObject().activeSelf());
@@ -194,7 +196,6 @@ TEST_F(PlayerMoveTest, ResurrectionBlastsTheEnemiesAndShieldsThePlayerForOneSeco
     EXPECT_FALSE(p->isResurrecting);
     p->OnTriggerEnter(*boneCollider);
     EXPECT_EQ(p->m_state, ActorState::Dead);
-    Player::harmEnemyHook = nullptr;
 }
 
 }  // namespace

@@ -17,10 +17,10 @@
 #include "game/data/data_manager.h"
 #include "game/data/game_layers.h"
 #include "game/enemies/enemy.h"
-#include "game/enemies/enemy_impact.h"
 #include "game/game_flow/game.h"
 #include "game/level/path_point.h"
 #include "game/player/player.h"
+#include "game/player/projectiles/prop_reactions.h"
 #include "tests/game/player_fixture.h"
 
 using engine::Vec3;
@@ -44,7 +44,6 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameLayers::ApplyCollisionMatrix(scene);
-        EnemyImpact::Install();
         engine::SceneObject* floor = scene.CreateObject("Floor");
         floor->SetLayer(engine::Layers::NameToLayer("Ground"));
         floor->transform().SetPosition({0, -0.5f, 0});
@@ -66,7 +65,7 @@ protected:
         log = player->sceneObject().AddComponent<TriggerLog>();
     }
     void TearDown() override {
-        Player::missileExplodeHook = nullptr;
+        PropReactions::Register("Missile", nullptr);
         PlayerFixture::TearDown();
     }
 
@@ -168,13 +167,12 @@ TEST_P(PlayerTriggerPropTest, PropFlyingIntoThePlayer) {
     game->SetState(c.state);
     int explosions = 0;
     std::string exploded;
-    Player::missileExplodeHook = [&](engine::Collider& m) {
+    PropReactions::Register("Missile", [&](engine::SceneObject& m) {
         ++explosions;
-        exploded = m.sceneObject().name();
+        exploded = m.name();
         // By the time it explodes the player is not dead yet: the death comes after.
         EXPECT_NE(player->m_state, ActorState::Dead);
-        return true;
-    };
+    });
     engine::Rigidbody* body = SpawnBody("Missile", "Prop", 3);
     body->sceneObject().SetTag(c.tag);
     body->SetIsKinematic(true);

@@ -26,7 +26,7 @@
 #include "game/data/game_layers.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/game_components.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/player/player.h"
 
 namespace {

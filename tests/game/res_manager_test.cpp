@@ -5,7 +5,8 @@
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
-#include "game/game_flow/res_manager.h"
+#include "engine/render/material_library.h"
+#include "game/base/res_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +28,7 @@ protected:
     }
     void TearDown() override {
         engine::Resources::ReleaseAll();
+        engine::MaterialLibrary::Clear();
         fs::remove_all(root);
     }
     fs::path root;
@@ -53,6 +55,25 @@ TEST_F(ResManagerTest, LoadsOnceAndReleasesOnePerFrame) {
         EXPECT_EQ(now, cached - 1) << "frame " << frame;
         cached = now;
     }
+}
+
+TEST_F(ResManagerTest, MaterialsAndClipsLoadByKeyAndMissingOnesSayWhich) {
+    engine::MaterialLibrary::Clear();
+    fs::create_directories(root / "Materials");
+    std::ofstream(root / "Materials" / "gray.json")
+        << R"({"shader": "Unlit", "color": [0.5, 0.5, 0.5, 1]})";
+    engine::MaterialPtr gray = res->LoadMaterial("Materials/gray");
+    ASSERT_TRUE(gray);
+    EXPECT_FLOAT_EQ(gray->color().r, 0.5f);
+    EXPECT_EQ(res->LoadMaterial("Materials/gray"), gray);
+    EXPECT_EQ(res->LoadMaterial("Materials/gray.mat"), gray) << "the same shared material";
+    engine::LogCapture log;
+    EXPECT_TRUE(res->LoadMaterial("Materials/none")) << "the default stands in";
+    EXPECT_EQ(res->LoadClip("Audios/none"), nullptr);
+    EXPECT_EQ(log.Count("Materials/none"), 1);
+    EXPECT_EQ(log.Count("Audios/none"), 1);
+    res->Release("Materials/gray");
+    EXPECT_FALSE(res->m_materials.count("Materials/gray"));
 }
 
 TEST_F(ResManagerTest, MissingKeyGivesNullAndAsyncCallsBackWithNull) {

@@ -20,7 +20,7 @@
 #include "game/game_flow/audio_manager.h"
 #include "game/game_flow/game_components.h"
 #include "game/game_flow/popup_base.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/game_flow/ui_manager.h"
 
 namespace fs = std::filesystem;

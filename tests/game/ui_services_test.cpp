@@ -17,7 +17,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/data/util.h"
 #include "game/game_flow/load_manager.h"
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 #include "game/game_flow/scenes.h"
 
 namespace fs = std::filesystem;

@@ -37,7 +37,6 @@ int main(int argc, char** argv) {
     engine::RegisterPhysicsComponents();
     engine::RegisterAnimComponents();
     RegisterGameComponents();
-    LevelEnvironment::Install();
 
     engine::WindowSettings ws;
     ws.offscreen = true;
@@ -47,6 +46,7 @@ int main(int argc, char** argv) {
 
     engine::Scene scene;
     scene.MakeCurrent();
+    LevelEnvironment::Install(scene);
     engine::SceneObject* camObj = scene.CreateObject("Main Camera");
     camObj->SetTag("MainCamera");
     auto* camera = camObj->AddComponent<engine::Camera>();

@@ -1,8 +1,8 @@
 #include "game/data/tables/level_cfg.h"
 
 #include "game/base/cfg.h"
+#include "game/data/ab_test_values.h"
 #include "game/data/tables/table_loader.h"
-#include "game/game_flow/load_manager.h"
 
 namespace Table {
 
@@ -17,8 +17,7 @@ std::string LevelCfg::FileNameForVariant(const std::string& variant) {
 }
 
 std::string LevelCfg::FileName() {
-    const auto digit =
-        LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 0);
+    const auto digit = ABTestValues::At(Cfg::ABTestKey, Cfg::ABTestDefault_value, 0);
     return FileNameForVariant(GetValueByKey(digit.value_or("")));
 }
 

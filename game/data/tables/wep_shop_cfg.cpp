@@ -1,8 +1,8 @@
 #include "game/data/tables/wep_shop_cfg.h"
 
 #include "game/base/cfg.h"
+#include "game/data/ab_test_values.h"
 #include "game/data/tables/table_loader.h"
-#include "game/game_flow/load_manager.h"
 
 namespace Table {
 
@@ -15,8 +15,7 @@ std::string WepShopCfg::FileNameForVariant(const std::string& variant) {
 }
 
 std::string WepShopCfg::FileName() {
-    const auto digit =
-        LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 4);
+    const auto digit = ABTestValues::At(Cfg::ABTestKey, Cfg::ABTestDefault_value, 4);
     return FileNameForVariant(GetValueByKey(digit.value_or("")));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/base/common.h"
+#include "game/base/impacts.h"
 #include "game/data/data_manager.h"
 #include "game/game_flow/game.h"
 #include "game/player/player.h"
@@ -21,15 +22,6 @@ using engine::SceneObject;
 using engine::Vec3;
 
 namespace {
-
-void OwnResolution(Bullet& nail, const engine::RaycastHit& hit) {
-    nail.ResolveImpact(hit.collider.Get(), hit.point);
-}
-
-Bullet::ImpactResolver& Resolver() {
-    static Bullet::ImpactResolver resolver = &OwnResolution;
-    return resolver;
-}
 
 // Beyond the physics engine's collision margin on boxes (0.04).
 constexpr float kSkin = 0.06f;
@@ -50,14 +42,6 @@ int MaskOf(const std::vector<std::string>& names, const std::string& owner, cons
 
 }  // namespace
 
-void Bullet::SetImpactResolver(ImpactResolver resolver) {
-    Resolver() = resolver ? std::move(resolver) : ImpactResolver(&OwnResolution);
-}
-
-const Bullet::ImpactResolver& Bullet::GetImpactResolver() {
-    return Resolver();
-}
-
 void Bullet::Reflect(engine::FieldVisitor& v) {
     v.Field("bulletVelocity", bulletVelocity);
     v.Field("showDeep", showDeep);
@@ -73,8 +57,22 @@ void Bullet::Reflect(engine::FieldVisitor& v) {
     v.Field("organBulletHurt", organBulletHurt);
 }
 
+Skewer& Bullet::skewer() const {
+    if (Skewer* s = skewer_.Get()) return *s;
+    SceneObject& obj = sceneObject();
+    Skewer* s = obj.GetComponent<Skewer>();
+    if (!s) s = obj.AddComponent<Skewer>();
+    engine::Handle<Bullet> self(this);
+    s->letGo = [self] {
+        if (Bullet* nail = self.Get()) nail->UnfixedAndNailingIntoWithRemoveRig();
+    };
+    skewer_ = s;
+    return *s;
+}
+
 void Bullet::Awake() {
     BaseBehaviour::Awake();
+    skewer();  // there from the start, so the bodies it will pin can find it
     // Nails stay listed until the run is torn down, so the reset removes them all.
     if (Game* game = Game::Existing()) game->bullets.emplace_back(&sceneObject());
 }
@@ -89,7 +87,7 @@ void Bullet::Prepare() {
     _rigidbody = sceneObject().GetComponentInChildren<Rigidbody>(true);
     _collider = sceneObject().GetComponentInChildren<Collider>(true);
     if (Collider* c = _collider.Get()) c->SetIsTrigger(true);
-    nailingColliders.clear();
+    skewer().bones.clear();
     _gravity = engine::PhysicsWorld::Of(scene()).gravity() * gravityScale;
     showDeep *= bulletScale;
     length *= bulletScale;
@@ -102,7 +100,7 @@ Vec3 Bullet::Forward() const {
 }
 
 void Bullet::Update() {
-    if (isMoving && nailingColliders.empty() && bulletVelocity.SqrMagnitude() > 0)
+    if (isMoving && skewer().bones.empty() && bulletVelocity.SqrMagnitude() > 0)
         transform().SetRotation(engine::Quat::LookRotation(bulletVelocity.Normalized()));
 }
 
@@ -120,10 +118,14 @@ void Bullet::FixedUpdate() {
                                  engine::QueryTriggerInteraction::Ignore);
     if (hit && showDeep <= length) {
         transform().SetPosition(hitInfo.point - f * showDeep);
-        const ImpactResolver resolver = Resolver();  // a copy: the resolver may replace itself
-        resolver(*this, hitInfo);
+        if (Collider* c = hitInfo.collider.Get()) {
+            // Only an enemy's bone is hurt; no other hit asks the data for the weapon.
+            const bool hurts = c->sceneObject().layer() == engine::Layers::NameToLayer("Enemy");
+            Impacts::Of(scene()).Record(MakeHit(*c, hitInfo.point, hurts));
+        }
+        ResolveImpact(hitInfo.collider.Get(), hitInfo.point);
     } else {
-        if (!isStopMove) {
+        if (!skewer().stopped) {
             const Vec3 step = bulletVelocity * dt;
             transform().SetPosition(transform().position() + step);
             moveDis += step.Magnitude();
@@ -134,14 +136,15 @@ void Bullet::FixedUpdate() {
         }
     }
     bulletVelocity += _gravity * dt;
-    if (!nailingColliders.empty() && (bulletVelocity.Magnitude() < 0.5f || isStopMove)) StopMove();
+    if (!skewer().bones.empty() && (bulletVelocity.Magnitude() < 0.5f || skewer().stopped))
+        StopMove();
 }
 
 void Bullet::SetMovingFlag(bool moving) {
     if (moving == isMoving) return;
     isMoving = moving;
     if (moving) return;
-    for (const auto& c : nailingColliders) {
+    for (const auto& c : skewer().bones) {
         if (Collider* collider = c.Get()) collider->SetEnabled(true);
     }
     if (engine::Transform* trail = Common::seekChildByName(&transform(), "trail"))
@@ -151,7 +154,7 @@ void Bullet::SetMovingFlag(bool moving) {
 void Bullet::AddNailingCollider(Collider* collider) {
     if (!collider) return;
     collider->SetEnabled(false);  // the nail's own rays now pass through the bone it carries
-    nailingColliders.emplace_back(collider);
+    skewer().bones.emplace_back(collider);
 }
 
 void Bullet::NailingIntoWithFixedJoint(SceneObject* to, bool isAddForce) {

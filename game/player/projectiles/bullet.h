@@ -2,8 +2,8 @@
 // A nail in flight. It does not fly by physics: each fixed step it casts a ray from its tip
 // over the distance it will travel and, on a hit, places its tip on the surface and resolves
 // what the hit means (ResolveImpact). It can carry enemy bones, stick by a fixed joint or by
-// parenting, or drop away under physics on layer "GravityNail".
-#include <functional>
+// parenting, or drop away under physics on layer "GravityNail". Each ray hit is published on
+// the scene's impact stream (Impacts) after the fixed step.
 #include <string>
 #include <vector>
 
@@ -13,19 +13,14 @@
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 #include "game/base/base_behaviour.h"
+#include "game/base/hit.h"
+#include "game/enemies/skewer.h"
 
 class Enemy;
 
 class Bullet : public BaseBehaviour {
     ENGINE_COMPONENT(Bullet)
 public:
-    // Watches or replaces what a hit of the flight ray means. Called on every hit with the
-    // nail already placed with its tip on the surface; hit.collider is alive at the call. The
-    // default runs the nail's own ResolveImpact; an empty function restores it.
-    using ImpactResolver = std::function<void(Bullet&, const engine::RaycastHit&)>;
-    static void SetImpactResolver(ImpactResolver resolver);
-    static const ImpactResolver& GetImpactResolver();
-
     // Data (defaults of a fresh nail; the templates carry the rest).
     engine::Vec3 bulletVelocity;
     float showDeep = 0.05f;
@@ -37,7 +32,6 @@ public:
     float length = 1;
     engine::Handle<engine::Rigidbody> _rigidbody;
     engine::Handle<engine::Collider> _collider;
-    std::vector<engine::Handle<engine::Collider>> nailingColliders;
     engine::Vec3 _gravity;
     float gravityScale = 0.1f;
     float nailedEnemyAcce = 20;
@@ -45,7 +39,6 @@ public:
     float moveMaxDis = 100;
     float moveDis = 0;
     int organBulletHurt = -1;
-    bool isStopMove = false;
     engine::RaycastHit hitInfo;
 
     void Reflect(engine::FieldVisitor& v) override;
@@ -55,11 +48,13 @@ public:
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
+    // The link to the bones this nail carries (a component beside it, made on first use).
+    Skewer& skewer() const;
     const std::vector<engine::Handle<engine::Collider>>& NailingColliders() const {
-        return nailingColliders;
+        return skewer().bones;
     }
     int OrganBulletHurt() const { return organBulletHurt; }
-    bool IsStopMove() const { return isStopMove; }
+    bool IsStopMove() const { return skewer().stopped; }
     int collisionMask() const { return collisionMask_; }
     int predictCollisionMask() const { return predictMask_; }
     // The nail's flight direction (its forward).
@@ -82,11 +77,9 @@ public:
 
     // What a hit means, by the collider's layer, tag and bone name: walls hold the nail and
     // pin what it carries, the floor releases a carried bone, props go off, stuck nails,
-    // armour and iron deflect it, enemy bones are hurt and carried (nail_impact.cpp,
+    // armour and iron deflect it, enemy bones take the hit and are carried (nail_impact.cpp,
     // nail_enemy_hit.cpp).
     void ResolveImpact(engine::Collider* collider, const engine::Vec3& hitPoint);
-    // A hit on a boss's bone: hurt, hit-stop, cut limbs; the nail all but stops in the boss.
-    void ShootBoss(engine::Collider* collider, const engine::Vec3& hitPoint);
 
     // Moves the nail onto "GravityNail" as a free physics body (a deflected nail).
     void Deflect();
@@ -100,7 +93,13 @@ private:
     void HitGround();
     void HitProp(engine::Collider& collider, const engine::Vec3& hitPoint);
     void HitEnemy(engine::Collider& collider, const engine::Vec3& hitPoint);
-    void HitOrdinaryEnemy(Enemy& e, engine::Collider* collider, const engine::Vec3& hitPoint);
+    // The hit of the flight ray as the enemy takes it; the hurt only when asked.
+    Hit MakeHit(engine::Collider& collider, const engine::Vec3& hitPoint, bool withHurt) const;
+    // The bone goes with the nail, which brakes in it.
+    void CarryBone(Enemy& e, engine::Collider& bone, bool carriedNothing);
+    // The nail all but stops in a boss's part.
+    void CarryBossPart(engine::Collider& bone, bool carriedNothing);
+    void FinishBossHit(engine::Collider& bone);
     // Deflect, a spark where the nail glanced off, and removal.
     void GlanceOff();
     // After `delay` seconds the nail starts braking along its velocity of that moment.
@@ -109,5 +108,6 @@ private:
     int collisionMask_ = 0;
     int predictMask_ = 0;
     bool prepared_ = false;
+    mutable engine::Handle<Skewer> skewer_;
     bool removing_ = false;
 };

@@ -11,7 +11,7 @@
 #include "engine/puppet/puppet.h"
 #include "game/base/cfg.h"
 #include "game/base/common.h"
-#include "game/base/event_manager.h"
+#include "game/base/events.h"
 #include "game/data/data_manager.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
@@ -54,7 +54,7 @@ void LetGo(Bullet& nail, Collider& bone) {
 void Bullet::ResolveImpact(Collider* collider, const Vec3& hitPoint) {
     if (!isMoving || !collider) return;
     SceneObject& obj = collider->sceneObject();
-    const size_t carried = nailingColliders.size();
+    const size_t carried = skewer().bones.size();
     const bool wall = OnLayer(obj, "Obstacle");
     const bool ground = OnLayer(obj, "Ground");
     const bool enemy = OnLayer(obj, "Enemy");
@@ -62,7 +62,7 @@ void Bullet::ResolveImpact(Collider* collider, const Vec3& hitPoint) {
     if (carried > 0 && !wall && !ground && !enemy) return;
     if (carried >= 2 && enemy) return;
     if (carried == 1 && enemy) {
-        const Collider* own = nailingColliders.front().Get();
+        const Collider* own = skewer().bones.front().Get();
         if (own && engine::Puppet::FindPuppet(*own) == engine::Puppet::FindPuppet(*collider))
             return;  // its own enemy's other bones
         const HumanSkeleton* sk = HumanSkeleton::Of(obj);
@@ -82,7 +82,7 @@ void Bullet::ResolveImpact(Collider* collider, const Vec3& hitPoint) {
 }
 
 void Bullet::HitWall(SceneObject& wall, const Vec3& hitPoint) {
-    const bool carrying = !nailingColliders.empty();
+    const bool carrying = !skewer().bones.empty();
     if (wall.CompareTag("Obstacle")) {
         if (carrying)
             NailingIntoWithFixedJoint(&wall, true);  // the carried bones are pinned to it
@@ -98,7 +98,7 @@ void Bullet::HitWall(SceneObject& wall, const Vec3& hitPoint) {
         return;
     }
     NailEnemy(hitPoint);
-    engine::Handle<Collider> first = nailingColliders.front();
+    engine::Handle<Collider> first = skewer().bones.front();
     if (first && first->sceneObject().name() == "Bip001 Head") {
         routines.push_back(scene().routines().Delay(this, 0.3f, [this, first] {
             const Vec3 at = first ? first->transform().position() : Vec3{};
@@ -111,9 +111,9 @@ void Bullet::HitWall(SceneObject& wall, const Vec3& hitPoint) {
 }
 
 void Bullet::HitGround() {
-    const size_t carried = nailingColliders.size();
+    const size_t carried = skewer().bones.size();
     if (carried == 1) {
-        Collider* bone = nailingColliders.front().Get();
+        Collider* bone = skewer().bones.front().Get();
         if (!bone) return;
         Enemy* e = EnemyOf(*bone);
         LetGo(*this, *bone);
@@ -125,7 +125,7 @@ void Bullet::HitGround() {
         removeSelf();
         return;
     }
-    if (Collider* second = nailingColliders[1].Get())
+    if (Collider* second = skewer().bones[1].Get())
         if (Enemy* e = EnemyOf(*second)) e->SetPinWeight(1, 0);
 }
 
@@ -141,8 +141,7 @@ void Bullet::HitProp(Collider& collider, const Vec3& hitPoint) {
             prop.transform().position());
         // Gone at once: a second nail in the same step must not pay again.
         scene().DestroyImmediate(&prop);
-        if (EventManager* bus = EventManager::Instance())
-            bus->Emit(CTEventType::HINT_NUMBER, {hitPoint, Cfg::goldPrize[4]});
+        Events::Emit(Events::HintNumber{hitPoint, Cfg::goldPrize[4]});
     } else if (tag == "OilDrum" || tag == "Missile") {
         PropReactions::React(tag, prop, "Explosion");
     } else if (tag == "OrganArrow" || tag == "OrganGrind" || tag == "OrganSky" ||

@@ -28,7 +28,7 @@ void Unjoin(Collider& bone, Rigidbody* fallback) {
 }  // namespace
 
 void Bullet::NailEnemy(const engine::Vec3& hitPoint) {
-    for (const auto& c : std::vector(nailingColliders)) {
+    for (const auto& c : std::vector(skewer().bones)) {
         Collider* bone = c.Get();
         if (!bone) continue;
         if (Enemy* e = EnemyOf(*bone)) e->Nailed(*bone, hitPoint);
@@ -36,19 +36,19 @@ void Bullet::NailEnemy(const engine::Vec3& hitPoint) {
 }
 
 void Bullet::StopMove() {
-    if (nailingColliders.size() >= 2) {
+    if (skewer().bones.size() >= 2) {
         // One nail through two enemies: it drops away and leaves the first hanging on the second.
         Bounce();
-        Collider* first = nailingColliders[0].Get();
-        Collider* second = nailingColliders[1].Get();
+        Collider* first = skewer().bones[0].Get();
+        Collider* second = skewer().bones[1].Get();
         Enemy* hung = first ? EnemyOf(*first) : nullptr;
         Enemy* holder = second ? EnemyOf(*second) : nullptr;
         if (hung && holder && hung != holder) hung->hungOnEnemy = holder;
         if (holder) holder->SetPinWeight(1, 0);
         return;
     }
-    if (nailingColliders.empty()) return;
-    Collider* bone = nailingColliders.front().Get();
+    if (skewer().bones.empty()) return;
+    Collider* bone = skewer().bones.front().Get();
     if (!bone) return;
     NailingIntoWithRemoveRig(&bone->sceneObject(), false, "NoCollison");
     Unjoin(*bone, nullptr);
@@ -67,12 +67,12 @@ void Bullet::StopMoveOnEnemy(Collider* collider) {
          pelvis->sceneObject().GetComponentsInChildren<engine::FixedJoint>(true)) {
         Rigidbody* body = joint->connectedBody();
         if (Bullet* nail = body ? body->sceneObject().GetComponent<Bullet>() : nullptr)
-            nail->isStopMove = true;
+            nail->skewer().stopped = true;
     }
 }
 
 void Bullet::UnfixedWithColliders() {
-    for (const auto& c : nailingColliders) {
+    for (const auto& c : skewer().bones) {
         Collider* bone = c.Get();
         if (bone && HumanSkeleton::Of(bone->sceneObject())) Unjoin(*bone, _rigidbody.Get());
     }
@@ -80,13 +80,13 @@ void Bullet::UnfixedWithColliders() {
 
 void Bullet::UnfixedAndNailingIntoWithRemoveRig() {
     UnfixedWithColliders();
-    if (nailingColliders.size() > 1) {
-        Collider* first = nailingColliders[0].Get();
-        Collider* second = nailingColliders[1].Get();
+    if (skewer().bones.size() > 1) {
+        Collider* first = skewer().bones[0].Get();
+        Collider* second = skewer().bones[1].Get();
         if (first && second && EnemyOf(*first) && EnemyOf(*second))
             NailingIntoWithRemoveRig(&first->sceneObject(), false, "NailedNail");
     }
-    for (const auto& c : std::vector(nailingColliders)) {
+    for (const auto& c : std::vector(skewer().bones)) {
         Collider* bone = c.Get();
         Enemy* e = bone ? EnemyOf(*bone) : nullptr;
         if (e && e->m_state != ActorState::Dead && e->GetFixedNail(false).empty())

@@ -1,10 +1,12 @@
-#include "game/game_flow/res_manager.h"
+#include "game/base/res_manager.h"
 
 #include <memory>
 #include <vector>
 
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_clips.h"
 #include "engine/core/log.h"
+#include "engine/render/material_library.h"
 
 engine::TemplatePtr ResManager::LoadAsset(const std::string& path) {
     auto it = m_ab.find(path);
@@ -26,7 +28,25 @@ void ResManager::LoadAssetAsync(const std::string& path,
         });
 }
 
+engine::MaterialPtr ResManager::LoadMaterial(const std::string& path) {
+    auto it = m_materials.find(path);
+    if (it != m_materials.end()) return it->second;
+    engine::MaterialPtr m = engine::MaterialLibrary::Load(path);
+    m_materials.emplace(path, m);
+    return m;
+}
+
+engine::AudioClipPtr ResManager::LoadClip(const std::string& path) {
+    auto it = m_clips.find(path);
+    if (it != m_clips.end()) return it->second;
+    engine::AudioClipPtr clip = engine::AudioClips::Load(path);
+    m_clips.emplace(path, clip);
+    return clip;
+}
+
 void ResManager::Release(const std::string& key) {
+    m_materials.erase(key);
+    if (m_clips.erase(key)) engine::AudioClips::Release(key);
     auto it = m_ab.find(key);
     if (it == m_ab.end()) return;
     m_ab.erase(it);
@@ -38,6 +58,8 @@ void ResManager::ReleaseAll() {
     for (auto& [key, t] : m_ab)
         keys->push_back(key);
     m_ab.clear();
+    m_materials.clear();
+    m_clips.clear();
     if (keys->empty()) return;
     // One release per frame, starting with the next, so a level change never stalls.
     auto handle = std::make_shared<engine::RoutineHandle>();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/assets/template.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/render/material.h"
 #include "engine/ui/sprite_atlas.h"
 #include "game/base/scene_singleton.h"
 
@@ -18,6 +20,12 @@ public:
     // Completes on the main thread in a later frame with the template or null.
     void LoadAssetAsync(const std::string& path,
                         std::function<void(engine::TemplatePtr)> completed);
+    // A shared material by key ("Materials/gray"; a trailing ".mat" may be given). A missing
+    // one gives the default material with one log line. Kept while recorded.
+    engine::MaterialPtr LoadMaterial(const std::string& path);
+    // A sound clip by key ("Audios/coin"); null with one log line when missing.
+    engine::AudioClipPtr LoadClip(const std::string& path);
+    // Drops the recorded template, material or clip of the key.
     void Release(const std::string& key);
     // Releases every recorded load, one per frame.
     void ReleaseAll();
@@ -38,6 +46,8 @@ public:
     void OnDestroy() override;
 
     std::map<std::string, engine::TemplatePtr> m_ab;
+    std::map<std::string, engine::MaterialPtr> m_materials;
+    std::map<std::string, engine::AudioClipPtr> m_clips;
     // Sheet path -> every sprite read from it (empty for a sheet that failed to load).
     std::map<std::string, std::vector<engine::ui::SpritePtr>> m_atlasDic;
 };
