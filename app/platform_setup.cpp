@@ -29,6 +29,8 @@ void InstallAds(const Options& options) {
                         std::to_string(remote) + " is not 0 to 3; rewarded videos play (ready)");
         }
     }
+    // The bot needs no time to watch: its adverts count down in a second.
+    if (options.autoplay) settings.countdownSeconds = 1;
     engine::RewardedAds::Instance().SetBackend(
         std::make_unique<engine::LocalAdBackend>(std::move(settings)));
     // A browser only for a player at a real window.

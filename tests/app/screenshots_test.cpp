@@ -17,6 +17,7 @@
 #include "engine/puppet/puppet.h"
 #include "engine/render/image_io.h"
 #include "game/enemies/enemy.h"
+#include "game/base/behaviour_extensions.h"
 #include "game/game_flow/game.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/ui/fail.h"
@@ -130,10 +131,14 @@ TEST(Screenshots, FightAndWinWindow) {
                  if (h->transform().parent() && h->sceneObject().activeInHierarchy()) return true;
              return false;
          }},
-        {"win_window_gold.png", 3,
+        // The frame the multiplier button is first live, before the bot presses it.
+        {"win_window_gold.png", 0,
          [](engine::Scene& s) {
              Settle* w = s.FindObjectOfType<Settle>();
-             return w && w->arrowSeq && FullSize(w->ImagePrize.Get());
+             if (!w || !w->arrowSeq || !FullSize(w->ImagePrize.Get())) return false;
+             const engine::Transform* mask =
+                 TransformExtensions::GetChildByName(&w->GetAdBtn->transform(), "Mask");
+             return mask && !mask->sceneObject().activeSelf();
          }},
         {"win_window_weapon.png", 0,
          [](engine::Scene& s) {
@@ -178,7 +183,7 @@ TEST(Screenshots, HudDrawerFailWindowAndAdvert) {
              Fail* f = s.FindObjectOfType<Fail>();
              return f && FullSize(f->resurrectBtn.Get());
          }},
-        {"advert_overlay.png", 90,
+        {"advert_overlay.png", 20,
          [](engine::Scene& s) { return s.FindObjectOfType<engine::AdvertOverlay>() != nullptr; }},
     };
     Options o;
