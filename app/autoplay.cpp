@@ -1,6 +1,7 @@
 #include "app/autoplay.h"
 
 #include <chrono>
+#include <deque>
 #include <limits>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
 #include "app/platform_setup.h"
+#include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -29,6 +31,8 @@
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
 #include "game/base/impacts.h"
+#include "game/data/economy.h"
+#include "game/data/save_manager.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
@@ -183,15 +187,14 @@ void AutoplayBot::Play(engine::Scene& scene) {
     }
     if (!e) return;
     engine::Camera* cam = engine::Camera::Main(scene);
-    // The gun aims along the line from the nail in the gun ("Bullet") to the point seen under
-    // the finger, but the nail leaves from the muzzle: shift the point by the difference, so
-    // the nail's own line meets the bone.
-    Vec3 point = aimPoint_;
     const engine::Transform* inGun =
         TransformExtensions::GetChildByName(&player->transform(), "Bullet");
     const engine::Transform* muzzle =
         TransformExtensions::GetChildByName(&player->transform(), "muzzle");
-    if (inGun && muzzle) point = point + (inGun->position() - muzzle->position());
+    const Vec3 point = inGun && muzzle ? BotAim::FingerPoint(aimPoint_, cam->transform().position(),
+                                                             inGun->position(), muzzle->position(),
+                                                             player->touchShootCheckDist)
+                                       : aimPoint_;
     const Vec3 s = cam->WorldToScreenPoint(point);
     const Vec2 at{s.x + random_.Range(-kJitter, kJitter), s.y + random_.Range(-kJitter, kJitter)};
     if (finger_ < 0) {
@@ -288,14 +291,11 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         engine::SetAssetRoot(env);
     else
         engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
-    if (auto error = Table::ValidateAllTables()) {
-        engine::Log("bad content: " + *error);
-        return kExitBadContent;
-    }
+    if (!ContentIsSound()) return kExitBadContent;
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    LoadRemoteValues(options, dataDir);
+    ApplyRemoteValues(options, dataDir);
     InstallAds(options);
     engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
@@ -303,8 +303,25 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     // Playing on through the save ignores the tester switch.
     Scenes::startLevel = options.levels > 0 ? 0 : options.level;
 
+    // A real window shows the bot at play; a headless run opens an offscreen one only for
+    // pictures.
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (options.window) {
+        engine::WindowSettings ws;
+        ws.title = "Pinfall";
+        ws.vsync = !options.stats;  // measured frames are work only
+        window = engine::Window::Open(ws);
+        if (window) {
+            renderer =
+                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
+            engine::Audio::OpenDevice();
+        } else {
+            engine::Log("autoplay: no window could be opened; playing headless");
+        }
+    }
     Camera2Png pictures;
-    if (options.screenshot || hooks.capture) pictures.Open();
+    if (!window && (options.screenshot || hooks.capture)) pictures.Open();
 
     // Hits are counted where nails meet enemy bones.
     int hits = 0;
@@ -327,11 +344,36 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
         if (options.fps) engine::ui::FrameRateCounter::Create(scene);
-        // One frame at a time through the program's own loop (headless screen, fixed step).
-        FrameLoop loop(scene, nullptr, nullptr);
-        FrameLoopSettings one;
-        one.fixedStep = true;
-        one.frames = 1;
+        // One frame at a time through the program's own loop.
+        FrameLoopSettings settings;
+        // In a window too the bot plays in whole 1/60 s frames, so it plays the same game as
+        // headless; only the pace follows the clock.
+        settings.fixedStep = true;
+        settings.paced = window && hooks.paced;
+        settings.stats = options.stats;
+        if (window) settings.screenshot = options.screenshot;
+        settings.screenshotFrame = options.atFrame;
+        FrameLoop loop(scene, window.get(), renderer.get(), settings);
+        // A win is reported once the level index it implies is saved, so a report never
+        // names progress that a crash could still take back.
+        struct UnsavedWin {
+            AutoplayResult result;
+            int levelId;  // what the saved level index reaches with this win
+        };
+        std::deque<UnsavedWin> unsaved;
+        auto publish = [&](const AutoplayResult& r) {
+            out.push_back(r);
+            if (hooks.onLevel) hooks.onLevel(r);
+        };
+        auto publishSaved = [&] {
+            while (!unsaved.empty() &&
+                   engine::Settings().GetInt(SaveKeys::levelId0, 0) >= unsaved.front().levelId &&
+                   SaveManager::IsSaved(SaveKeys::levelId0)) {
+                publish(unsaved.front().result);
+                unsaved.pop_front();
+            }
+        };
+        int levelsEnded = 0;
         auto finishRun = [&](bool won) {
             AutoplayResult r;
             Game* game = Game::Existing();
@@ -347,8 +389,20 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-            out.push_back(r);
-            if (hooks.onLevel) hooks.onLevel(r);
+            if (options.stats) {
+                r.stats = loop.stats().Summarize();
+                loop.stats().Clear();
+            }
+            ++levelsEnded;
+            // Playing on, the win window saves the next level index; a store that cannot
+            // save (it said so when opened) has nothing to wait for.
+            if (won && bot.collectPrize && engine::Settings().IsDurable()) {
+                const int levelId = UserModel::Instance()->LevelId();
+                unsaved.push_back(
+                    {r, levelId < std::numeric_limits<int>::max() ? levelId + 1 : levelId});
+            } else {
+                publish(r);
+            }
         };
         for (;;) {
             if (endedAt < 0 && frames - runStart >= levelFrames) {
@@ -363,7 +417,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 if (EventManager* bus = EventManager::Existing()) {
                     bus->On(CTEventType::HINT_NUMBER, CallBack([&gold](const EventArgs& a) {
                                 if (const auto hint = Events::ReadHintNumber(a))
-                                    gold += hint->amount;
+                                    gold = Economy::ClampGold(int64_t{gold} + hint->amount);
                             }));
                     bus->On(CTEventType::PLAYRE_RESURRECT,
                             CallBack([&resurrections](const EventArgs&) { ++resurrections; }));
@@ -376,13 +430,16 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 });
             }
             bot.Step(scene);
-            loop.Run(one);
+            if (!loop.Step()) break;  // the window was closed
             ++frames;
+            publishSaved();
             if (hooks.afterFrame) hooks.afterFrame(scene, frames);
-            std::optional<std::filesystem::path> shot;
-            if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
-            if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
-            if (shot) pictures.Write(scene, *shot);
+            if (!window) {
+                std::optional<std::filesystem::path> shot;
+                if (options.screenshot && frames == options.atFrame) shot = options.screenshot;
+                if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
+                if (shot) pictures.Write(scene, *shot);
+            }
 
             if (endedAt < 0 && bot.finished()) {
                 finishRun(bot.won());
@@ -391,7 +448,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 if (!bot.won() || !bot.collectPrize) break;
             }
             if (endedAt >= 0 && bot.collected()) {
-                if (static_cast<int>(out.size()) >= levelsToWin) break;
+                if (levelsEnded >= levelsToWin) break;
                 bot.NextRun();
                 runStart = frames;
                 endedAt = -1;
@@ -402,7 +459,16 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             }
         }
         scene.Quit();
+        engine::Settings().Flush();
+        publishSaved();
+        for (const UnsavedWin& win : unsaved) {
+            engine::Log("autoplay: level " + std::to_string(win.result.level) +
+                        " was won but its progress was not saved; not reported");
+        }
     }
+    engine::Audio::CloseDevice();
+    renderer.reset();  // before its window
+    window.reset();
     engine::InstallSettings(nullptr);
     return kExitOk;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "engine/core/frame_stats.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 
@@ -33,6 +34,9 @@ struct AutoplayResult {
     // previous win window closing) to its end.
     int64_t frames = 0;
     double wall_s = 0;
+    // With options.stats: the frames since the previous level's line (its win window and this
+    // level's entry included).
+    std::optional<engine::FrameSummary> stats;
 };
 
 class AutoplayBot {
@@ -91,14 +95,19 @@ struct AutoplayHooks {
     std::function<void(engine::Scene&, int64_t frame)> afterFrame;
     // Called as each level ends.
     std::function<void(const AutoplayResult&)> onLevel;
+    // In a window, hold 60 fps; off, frames follow each other at once (for measuring).
+    bool paced = true;
 };
 
-// Plays headless from start-up (like RunGame) with the bot at the controls; a death shows the
-// fail window, where the bot resurrects or declines (the decline ends the run as lost). With
+// Plays from start-up (like RunGame) with the bot at the controls in whole 1/60 s frames:
+// headless as fast as it can, or with options.window in a real window at 60 fps (closing it
+// ends the run). A death shows the fail window, where the bot resurrects or declines (the
+// decline ends the run as lost). With
 // options.levels it starts from the saved level and plays on through the win windows until
 // that many levels are won or one is lost; otherwise it plays the one level of options.level
 // (the tester switch; the save is left alone) or the saved one. Each level may take at most
 // options.frames frames (20000 when unset). options.screenshot writes frame options.atFrame.
+// hooks.capture is for headless runs only (its pictures come from an offscreen window).
 // Returns an exit code of game_runner.h.
 int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 const AutoplayHooks& hooks = {});

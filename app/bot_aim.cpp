@@ -1,5 +1,7 @@
 #include "app/bot_aim.h"
 
+#include <cmath>
+
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
@@ -73,6 +75,20 @@ Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
         }
     }
     return best;
+}
+
+engine::Vec3 FingerPoint(const engine::Vec3& target, const engine::Vec3& eye,
+                         const engine::Vec3& inGun, const engine::Vec3& muzzle, float reach) {
+    const engine::Vec3 shifted = target + (inGun - muzzle);
+    if ((shifted - eye).Magnitude() <= reach) return shifted;
+    const engine::Vec3 dir = (target - muzzle).Normalized();
+    // |inGun + t * dir - eye| = reach, the root ahead of the gun.
+    const engine::Vec3 o = inGun - eye;
+    const float b = engine::Dot(o, dir);
+    const float c = o.SqrMagnitude() - reach * reach;
+    const float disc = b * b - c;
+    if (disc < 0) return shifted;  // the gun is farther than reach from the eye
+    return inGun + dir * (-b + std::sqrt(disc));
 }
 
 }  // namespace BotAim

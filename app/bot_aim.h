@@ -24,4 +24,13 @@ struct Aim {
 // eye's right, one unit long).
 Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
              const engine::Vec3& muzzle, const engine::Vec3& right);
+
+// The world point to put the finger over so that a nail leaving `muzzle` flies through
+// `target`. The gun points from the nail it holds (`inGun`) towards the point seen under the
+// finger: the first thing the eye's ray meets within `reach`, else the ray's point at `reach`.
+// A target within reach is met by the ray itself, so the finger goes over the target shifted
+// by the gun's offset; a farther one gets the point at `reach` on the line from `inGun`
+// parallel to muzzle-to-target, which gives the gun that same direction.
+engine::Vec3 FingerPoint(const engine::Vec3& target, const engine::Vec3& eye,
+                         const engine::Vec3& inGun, const engine::Vec3& muzzle, float reach);
 }  // namespace BotAim

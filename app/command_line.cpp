@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/core/abbreviate.h"
+
 namespace {
 
 template <class T>
@@ -19,6 +21,10 @@ std::string UsageText() {
            "  --help              show this text\n"
            "  --headless          no window, no sound; runs as fast as it can\n"
            "  --autoplay          a bot plays the level (headless) and prints the outcome\n"
+           "  --window            with --autoplay: the bot plays in a window at 60 fps\n"
+           "  --stats             add frame work times to the JSON line(s): frame_p50_ms,\n"
+           "                      frame_p95_ms, frame_p99_ms, frame_max_ms and worst_phase\n"
+           "                      (the phase that took most of the slowest frame)\n"
            "  --frames N          stop after N frames and print a JSON summary line (with\n"
            "                      --autoplay: at most N frames per level, 20000 by default)\n"
            "  --seed S            seed of the random streams (default 1)\n"
@@ -63,6 +69,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--window") {
+            o.window = true;
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else if (arg == "--frames") {
             int64_t n = 0;
             if (!value(v) || !ParseNumber(v, n) || n < 0)
@@ -110,16 +120,21 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             const size_t eq = v.find('=');
             int n = 0;
             if (eq == std::string_view::npos || eq == 0 || !ParseNumber(v.substr(eq + 1), n)) {
-                return fail("--ab needs KEY=VALUE with an integer value, got '" + std::string(v) +
-                            "'");
+                return fail("--ab needs KEY=VALUE with an integer value, got '" +
+                            engine::Abbreviate(v) + "'");
             }
             o.ab[std::string(v.substr(0, eq))] = n;
         } else {
-            return fail("unknown option '" + std::string(arg) + "'");
+            return fail("unknown option '" + engine::Abbreviate(arg) + "'");
         }
     }
     if (o.botIdle && !o.autoplay) return fail("--bot sets how the bot plays: add --autoplay");
     if (o.levels > 0 && !o.autoplay) return fail("--levels plays with the bot: add --autoplay");
+    if (o.window && !o.autoplay)
+        return fail(
+            "--window shows the bot playing: add --autoplay (the game opens a window "
+            "by itself)");
+    if (o.window && o.headless) return fail("--window and --headless do not go together");
     if (o.levels > 0 && o.level > 0)
         return fail("--levels plays on from the saved level; it does not go with --level");
     return result;

@@ -12,6 +12,8 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool autoplay = false;  // a bot plays the level headless and reports the outcome
+    bool window = false;    // with autoplay: the bot plays in a real window at 60 fps
+    bool stats = false;     // frame work times in the JSON line(s)
     std::optional<int64_t> frames;
     uint64_t seed = 1;
     std::optional<std::filesystem::path> dataDir;

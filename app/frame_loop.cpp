@@ -1,70 +1,89 @@
 #include "app/frame_loop.h"
 
-#include <chrono>
 #include <thread>
 
 #include "app/sdl_input.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/input/touch.h"
 #include "engine/platform/publisher_sdk.h"
-#include "engine/render/draw_list_2d.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
 
-int64_t FrameLoop::Run(const FrameLoopSettings& settings) {
-    using Clock = std::chrono::steady_clock;
-    constexpr double kFixedDt = 1.0 / 60.0;
-    auto last = Clock::now();
-    int64_t played = 0;
-    engine::DrawList2D overlay;
-    while (!settings.frames || played < *settings.frames) {
-        engine::Touch& touch = scene_.GetOrAddSystem<engine::Touch>();
-        engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(scene_);
-        if (window_) {
-            const int w = window_->drawableWidth(), h = window_->drawableHeight();
-            touch.SetScreenSize(w, h);
-            ui.SetScreenSize(w, h);
-            const float pixelScale =
-                window_->width() > 0 ? static_cast<float>(w) / static_cast<float>(window_->width())
-                                     : 1.0f;
-            const bool open = window_->PumpEvents([&](const engine::WindowEvent& e) {
-                if (e.sdl) FeedSdlEvent(*e.sdl, touch, pixelScale);
-            });
-            if (!open) break;  // closed: quit cleanly
-        } else {
-            // Headless runs see the default portrait screen, like the cameras do.
-            touch.SetScreenSize(540, 960);
-            ui.SetScreenSize(540, 960);
-        }
-        double dt = kFixedDt;
-        if (!settings.fixedStep) {
-            const auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        engine::PublisherSdk::Instance().Update();
-        scene_.Frame(static_cast<float>(dt));
-        ++played;
-        if (renderer_ && window_) {
-            window_->MakeCurrent();
-            overlay.Clear();
-            ui.BuildDrawList(overlay);
-            renderer_->Render(scene_, window_->drawableWidth(), window_->drawableHeight(),
-                              &overlay);
-            if (settings.screenshot && played == settings.screenshotFrame) {
-                screenshotWritten_ = renderer_->CaptureToPng(*settings.screenshot);
-                if (!screenshotWritten_)
-                    engine::Log("cannot write screenshot " + settings.screenshot->string());
-            }
-            window_->SwapBuffers();
-        }
-        if (!settings.fixedStep) {
-            // Hold the 60 fps target the game asks for.
-            const int target =
-                scene_.time().targetFrameRate > 0 ? scene_.time().targetFrameRate : 60;
-            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / target));
-        }
+FrameLoop::FrameLoop(engine::Scene& scene, engine::Window* window, engine::Renderer* renderer,
+                     FrameLoopSettings settings)
+    : scene_(scene),
+      window_(window),
+      renderer_(renderer),
+      settings_(std::move(settings)),
+      last_(Clock::now()) {
+    if (settings_.stats) engine::FrameProfile::Instance().SetEnabled(true);
+}
+
+FrameLoop::~FrameLoop() {
+    if (settings_.stats) engine::FrameProfile::Instance().SetEnabled(false);
+}
+
+int64_t FrameLoop::Run() {
+    while (!settings_.frames || played_ < *settings_.frames) {
+        if (!Step()) break;
     }
-    return played;
+    return played_;
+}
+
+bool FrameLoop::Step() {
+    if (closed_) return false;
+    constexpr double kFixedDt = 1.0 / 60.0;
+    engine::FrameProfile& profile = engine::FrameProfile::Instance();
+    profile.BeginFrame();
+    engine::Touch& touch = scene_.GetOrAddSystem<engine::Touch>();
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Of(scene_);
+    if (window_) {
+        const int w = window_->drawableWidth(), h = window_->drawableHeight();
+        touch.SetScreenSize(w, h);
+        ui.SetScreenSize(w, h);
+        const float pixelScale = window_->width() > 0
+                                     ? static_cast<float>(w) / static_cast<float>(window_->width())
+                                     : 1.0f;
+        const bool open = window_->PumpEvents([&](const engine::WindowEvent& e) {
+            if (e.sdl) FeedSdlEvent(*e.sdl, touch, pixelScale);
+        });
+        if (!open) {
+            profile.EndFrame();
+            closed_ = true;  // closed: quit cleanly
+            return false;
+        }
+    } else {
+        // Headless runs see the default portrait screen, like the cameras do.
+        touch.SetScreenSize(540, 960);
+        ui.SetScreenSize(540, 960);
+    }
+    double dt = kFixedDt;
+    const auto now = Clock::now();
+    if (!settings_.fixedStep) dt = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    engine::PublisherSdk::Instance().Update();
+    scene_.Frame(static_cast<float>(dt));
+    ++played_;
+    if (renderer_ && window_) {
+        window_->MakeCurrent();
+        ui.BuildDrawList(overlay_);
+        engine::PhaseScope render(engine::FramePhase::Render);
+        renderer_->Render(scene_, window_->drawableWidth(), window_->drawableHeight(), &overlay_);
+        if (settings_.screenshot && played_ == settings_.screenshotFrame) {
+            screenshotWritten_ = renderer_->CaptureToPng(*settings_.screenshot);
+            if (!screenshotWritten_)
+                engine::Log("cannot write screenshot " + settings_.screenshot->string());
+        }
+        window_->SwapBuffers();
+    }
+    const engine::FrameTimes times = profile.EndFrame();
+    if (settings_.stats) stats_.Add(times);
+    if (settings_.paced) {
+        // Hold the 60 fps target the game asks for.
+        const int target = scene_.time().targetFrameRate > 0 ? scene_.time().targetFrameRate : 60;
+        std::this_thread::sleep_until(last_ + std::chrono::duration<double>(1.0 / target));
+    }
+    return true;
 }

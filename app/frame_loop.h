@@ -1,13 +1,16 @@
 #pragma once
-// The program's frame loop: real time at a 60 fps target in a window, or fixed 1/60 s frames
-// as fast as possible when headless; draws when a renderer is present and writes the asked-for
-// screenshot.
+// The program's frame loop: frames of real time or of exactly 1/60 s, paced to the 60 fps
+// target or as fast as possible; draws when a renderer is present, writes the asked-for
+// screenshot and, when asked, times every frame's work (the wait for the next frame is not
+// work).
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/scene.h"
+#include "engine/render/draw_list_2d.h"
 
 namespace engine {
 class Renderer;
@@ -15,23 +18,43 @@ class Window;
 }  // namespace engine
 
 struct FrameLoopSettings {
-    bool fixedStep = true;          // headless: every frame is exactly 1/60 s
-    std::optional<int64_t> frames;  // stop after this many (none: until the window closes)
+    bool fixedStep = true;  // every frame is exactly 1/60 s (else the real time since the last)
+    bool paced = false;     // wait for the frame rate the game asks for (60 fps by default)
+    std::optional<int64_t> frames;  // Run stops after this many (none: until the window closes)
     std::optional<std::filesystem::path> screenshot;
     int64_t screenshotFrame = 1;
+    bool stats = false;  // time each frame by phase into stats()
 };
 
 class FrameLoop {
 public:
-    FrameLoop(engine::Scene& scene, engine::Window* window, engine::Renderer* renderer)
-        : scene_(scene), window_(window), renderer_(renderer) {}
-    // Returns the number of frames played.
-    int64_t Run(const FrameLoopSettings& settings);
+    FrameLoop(engine::Scene& scene, engine::Window* window, engine::Renderer* renderer,
+              FrameLoopSettings settings = {});
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Plays frames until settings.frames have been played or the window closes; returns the
+    // number played by this loop so far.
+    int64_t Run();
+    // One frame; false (and nothing played) once the window has been closed.
+    bool Step();
+
+    int64_t played() const { return played_; }
     bool screenshotWritten() const { return screenshotWritten_; }
+    engine::FrameStats& stats() { return stats_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     engine::Scene& scene_;
     engine::Window* window_;
     engine::Renderer* renderer_;
+    FrameLoopSettings settings_;
+    engine::DrawList2D overlay_;
+    engine::FrameStats stats_;
+    Clock::time_point last_;
+    int64_t played_ = 0;
     bool screenshotWritten_ = false;
+    bool closed_ = false;
 };

@@ -5,6 +5,7 @@
 #include "app/autoplay.h"
 #include "app/command_line.h"
 #include "app/game_runner.h"
+#include "app/stats_line.h"
 
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
@@ -20,15 +21,16 @@ int main(int argc, char** argv) {
         // One line per level as it ends, so a long run shows its progress.
         AutoplayHooks hooks;
         hooks.onLevel = [](const AutoplayResult& r) {
-            const nlohmann::json line = {{"level", r.level},
-                                         {"result", r.result},
-                                         {"shots", r.shots},
-                                         {"hits", r.hits},
-                                         {"kills", r.kills},
-                                         {"gold", r.gold},
-                                         {"resurrections", r.resurrections},
-                                         {"frames", r.frames},
-                                         {"wall_s", r.wall_s}};
+            nlohmann::json line = {{"level", r.level},
+                                   {"result", r.result},
+                                   {"shots", r.shots},
+                                   {"hits", r.hits},
+                                   {"kills", r.kills},
+                                   {"gold", r.gold},
+                                   {"resurrections", r.resurrections},
+                                   {"frames", r.frames},
+                                   {"wall_s", r.wall_s}};
+            if (r.stats) AddFrameStats(line, *r.stats);
             std::cout << line.dump() << std::endl;
         };
         std::vector<AutoplayResult> results;

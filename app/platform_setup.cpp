@@ -7,15 +7,6 @@
 #include "engine/platform/publisher_sdk.h"
 #include "engine/platform/rewarded_ads.h"
 
-void LoadRemoteValues(const Options& options, const std::filesystem::path& dataDir) {
-    auto& sdk = engine::PublisherSdk::Instance();
-    if (auto error = sdk.LoadRemoteValues(dataDir / "remote_config.json"); !error.empty()) {
-        engine::Log("remote values ignored: " + error);
-    }
-    for (const auto& [key, value] : options.ab)
-        sdk.SetRemoteValue(key, value);
-}
-
 void InstallAds(const Options& options) {
     engine::LocalAdSettings settings;
     if (options.ads) {

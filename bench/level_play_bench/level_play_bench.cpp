@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
@@ -74,6 +75,55 @@ void BM_BotPlaysLevel(benchmark::State& state) {
 BENCHMARK(BM_BotPlaysLevel)
     ->Arg(3)
     ->Arg(12)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+namespace {
+
+// The bot plays the heaviest level in a window at 540x960 (SDL's offscreen driver when there
+// is no display), as fast as frames come: the frame work times of --stats, drawing included.
+void BM_BotPlaysLevelInWindow(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string tmpl = (fs::temp_directory_path() / "pinfall-bench-XXXXXX").string();
+    const fs::path dir = mkdtemp(tmpl.data());
+    std::optional<engine::FrameSummary> stats;
+    for (auto _ : state) {
+        Options o;
+        o.autoplay = true;
+        o.window = true;
+        o.stats = true;
+        o.level = level;
+        o.seed = 1;
+        o.dataDir = dir;
+        o.frames = 900;  // the first fights: the most enemies alive at once
+        AutoplayHooks hooks;
+        hooks.paced = false;
+        std::vector<AutoplayResult> results;
+        RunAutoplay(o, results, hooks);
+        if (!results.empty()) stats = results.front().stats;
+    }
+    fs::remove_all(dir);
+    if (!stats || stats->frames < 900) {
+        state.SkipWithError("no window, or the run ended early: nothing was measured");
+        return;
+    }
+    state.counters["frame_p50_ms"] = stats->p50Ms;
+    state.counters["frame_p95_ms"] = stats->p95Ms;
+    state.counters["frame_p99_ms"] = stats->p99Ms;
+    state.counters["frame_max_ms"] = stats->maxMs;
+    state.counters["frames"] = stats->frames;
+    for (int i = 0; i < engine::kFramePhaseCount; ++i)
+        state.counters[std::string("mean_") +
+                       engine::FramePhaseName(static_cast<engine::FramePhase>(i)) + "_ms"] =
+            stats->meanPhaseMs[size_t(i)];
+}
+
+}  // namespace
+
+BENCHMARK(BM_BotPlaysLevelInWindow)
+    ->Arg(45)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -1,7 +1,10 @@
-// Cost of one physics step with many nails in the air and many stuck in a wall.
+// Cost of one physics step per nail in flight, with nails stuck in a wall as in a long run.
+// The step is timed (processor time) first with the stuck nails alone, then with the flying
+// ones added: the difference, shared by the flying nails, is their cost (us_per_nail). It
+// should stay flat as the count grows.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
@@ -36,9 +39,26 @@ Bullet* MakeNail(engine::Scene& scene, const Vec3& pos, const Vec3& velocity) {
     return b;
 }
 
+// Microseconds of this thread's processor time: other programs on a busy machine do not
+// count against the step.
+double ThreadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Mean microseconds of one frame holding exactly one fixed step.
+double MeanStepUs(engine::Scene& scene, int steps) {
+    const double start = ThreadCpuUs();
+    for (int i = 0; i < steps; ++i)
+        scene.Frame(0.02f);
+    return (ThreadCpuUs() - start) / steps;
+}
+
 void BM_NailFlight(benchmark::State& state) {
     GameLayers::Register();
-    const int flying = 300, stuck = 300;
+    const int flying = static_cast<int>(state.range(0));
+    const int stuck = static_cast<int>(state.range(1));
     engine::Scene scene;
     scene.MakeCurrent();
     engine::SceneObject* wall = scene.CreateObject("wall");
@@ -48,10 +68,19 @@ void BM_NailFlight(benchmark::State& state) {
     wall->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 0.2f});
     engine::Random random(3);
     // Stuck nails: fired first and left to hit the wall.
+    std::vector<Bullet*> wallNails;
     for (int i = 0; i < stuck; ++i)
-        MakeNail(scene, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), 18}, {0, 0, 60});
+        wallNails.push_back(MakeNail(
+            scene, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), 18}, {0, 0, 60}));
     for (int i = 0; i < 10; ++i)
         scene.Frame(0.02f);
+    for (Bullet* b : wallNails) {
+        if (b->isMoving) {
+            state.SkipWithError("a nail meant for the wall is still flying");
+            return;
+        }
+    }
+    const double baseUs = MeanStepUs(scene, 50);
     // Flying nails: slow and far from anything, so they stay in the air through the run.
     std::vector<Bullet*> air;
     for (int i = 0; i < flying; ++i) {
@@ -62,19 +91,30 @@ void BM_NailFlight(benchmark::State& state) {
         air.push_back(b);
     }
     scene.Frame(0.02f);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuUs();
     for (auto _ : state)
-        scene.Frame(0.02f);  // exactly one fixed step per frame
-    const double us =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        scene.Frame(0.02f);
+    const double us = ThreadCpuUs() - start;
     int stillFlying = 0;
     for (Bullet* b : air)
         stillFlying += b->isMoving ? 1 : 0;
+    if (stillFlying != flying) {
+        state.SkipWithError("flying nails stopped: the step did not time what it claims");
+        return;
+    }
+    const double stepUs = us / double(state.iterations());
     state.counters["flying"] = stillFlying;
-    // Wall-clock time of the whole step (stuck nails and the physics world included), shared
-    // by the flying nails.
-    state.counters["us_per_nail"] = us / double(state.iterations()) / flying;
+    state.counters["stuck"] = stuck;
+    state.counters["step_us"] = stepUs;
+    state.counters["stuck_only_step_us"] = baseUs;
+    state.counters["us_per_nail"] = (stepUs - baseUs) / flying;
 }
-BENCHMARK(BM_NailFlight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NailFlight)
+    ->Args({75, 300})
+    ->Args({300, 300})
+    ->Args({1200, 300})
+    ->Args({2400, 300})
+    ->Args({300, 2400})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -131,6 +131,15 @@ Self& TweenControl<Self>::SetOwner(const Component* owner) {
     return self();
 }
 
+template <class Self>
+Self& TweenControl<Self>::BindTo(std::weak_ptr<const void> object) {
+    if (TweenRecord* r = Record()) {
+        r->cold->bound = std::move(object);
+        r->hasBound = true;  // an empty or expired pointer: nothing left to animate
+    }
+    return self();
+}
+
 #define PF_TWEEN_CALLBACK(Name, field)                                       \
     template <class Self>                                                    \
     Self& TweenControl<Self>::Name(std::function<void()> fn) {               \

@@ -46,6 +46,10 @@ public:
     Self& SetTarget(Handle<Object> target);
     // The tween dies quietly once this component is destroyed.
     Self& SetOwner(const Component* owner);
+    // For what lives behind shared pointers rather than handles (a material, say): the tween
+    // dies quietly once the last owner lets `object` go, as it does when its target is
+    // destroyed. Holds it weakly, so the tween keeps nothing alive.
+    Self& BindTo(std::weak_ptr<const void> object);
 
     Self& OnStart(std::function<void()> fn);
     Self& OnUpdate(std::function<void()> fn);

@@ -14,6 +14,7 @@ bool TweenEngine::IsAlive(const TweenRecord& r) const {
         const Component* c = r.owner.Get();
         if (!c || c->isDestroying()) return false;
     }
+    if (r.hasBound && r.cold->bound.expired()) return false;
     if (r.transform) {
         const SceneObject* o = r.host.Get();
         if (!o || o->isDestroying()) return false;

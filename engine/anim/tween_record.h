@@ -54,6 +54,7 @@ struct TweenCold {
     TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
     std::function<void(float*)> getter;  // four floats
     std::function<void(const float*)> setter;
+    std::weak_ptr<const void> bound;  // set by BindTo; gone means the tween dies
     std::shared_ptr<const EaseCurve> curve;
     TweenPath path;
     std::vector<SequenceItem> items;
@@ -63,6 +64,7 @@ struct TweenCold {
         onStart = onUpdate = onStepComplete = onComplete = onKill = nullptr;
         getter = nullptr;
         setter = nullptr;
+        bound.reset();
         curve.reset();
         path.Clear();
         items.clear();
@@ -82,6 +84,7 @@ struct TweenRecord {
     bool speedBased = false;
     bool unscaled = false;
     bool hasOwner = false;
+    bool hasBound = false;      // cold->bound must still have an owner
     bool sequenceFresh = true;  // a sequence that has rendered nothing yet
     bool curveEase = false;     // ease by cold->curve instead of `ease`
     TweenKind kind = TweenKind::Value;

@@ -1,9 +1,13 @@
 #include "engine/assets/resources.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 
+#include "engine/core/abbreviate.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/json_parse.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -31,18 +35,53 @@ TemplatePtr ReadTemplate(const std::string& path) {
         Log("template " + file.string() + ": not found");
         return nullptr;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        Log("template " + file.string() + ": not valid JSON");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json doc;
+    if (std::string error; !ParseJson(text, doc, error)) {
+        Log("template " + file.string() + ": not valid JSON: " + error);
         return nullptr;
     }
-    return Template::FromJson(doc, file.string());
+    try {
+        return Template::FromJson(doc, file.string());
+    } catch (const nlohmann::json::exception& e) {
+        // FromJson checks every type it reads; this keeps a slip from ending the program.
+        Log("template " + file.string() + ": " + Abbreviate(e.what(), 160));
+        return nullptr;
+    }
+}
+
+// Depth-first through the included templates; `chain` holds the paths from the outermost.
+std::optional<std::string> CheckTree(const std::string& path, std::vector<std::string>& chain) {
+    const TemplatePtr t = Resources::LoadTemplate(path);
+    if (!t) return "template " + Resources::TemplateFile(path) + " is missing or malformed";
+    chain.push_back(path);
+    for (const auto& [node, nested] : t->NestedTemplates()) {
+        std::string problem;
+        if (std::find(chain.begin(), chain.end(), nested) != chain.end()) {
+            problem = "includes itself";
+        } else if (chain.size() >= Template::kMaxNesting) {
+            problem = "nests deeper than " + std::to_string(Template::kMaxNesting) + " templates";
+        } else if (auto error = CheckTree(nested, chain)) {
+            return error;
+        }
+        if (!problem.empty()) {
+            return "template " + t->source() + ": node " + std::to_string(node) +
+                   ", field \"template\": \"" + Abbreviate(nested) + "\" " + problem;
+        }
+    }
+    chain.pop_back();
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::string Resources::TemplateFile(const std::string& path) {
     return EndsWith(path, kTemplateExtension) ? path : path + kTemplateExtension;
+}
+
+std::optional<std::string> Resources::CheckTemplate(const std::string& path) {
+    std::vector<std::string> chain;
+    return CheckTree(path, chain);
 }
 
 TemplatePtr Resources::LoadTemplate(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // The template at path (the extension is added when missing); null with one log line
     // when it is missing or malformed.
     static TemplatePtr LoadTemplate(const std::string& path);
+    // Loads the template and every template it includes, however deep: the first problem
+    // (missing, malformed, including itself, nesting too deep) naming file, node and field.
+    static std::optional<std::string> CheckTemplate(const std::string& path);
     // Completes on the main thread during the next frame of `scene` (never inside this call).
     static void LoadTemplateAsync(Scene& scene, const std::string& path,
                                   std::function<void(TemplatePtr)> completed);

@@ -1,6 +1,9 @@
 #include "engine/assets/template.h"
 
+#include <algorithm>
+
 #include "engine/assets/resources.h"
+#include "engine/core/abbreviate.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -34,7 +37,58 @@ bool ReadVec3(const nlohmann::json& j, Vec3& out) {
     return detail::FromJson(out, j);
 }
 
+// The templates being built on this thread, outermost first: a nested template already on it
+// would include itself.
+thread_local std::vector<const Template*> building;
+
+class BuildingScope {
+public:
+    explicit BuildingScope(const Template* t) { building.push_back(t); }
+    ~BuildingScope() { building.pop_back(); }
+    BuildingScope(const BuildingScope&) = delete;
+    BuildingScope& operator=(const BuildingScope&) = delete;
+};
+
 }  // namespace
+
+std::vector<std::pair<size_t, std::string>> Template::NestedTemplates() const {
+    std::vector<std::pair<size_t, std::string>> out;
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        if (!nodes_[i].nestedTemplate.empty()) out.push_back({i, nodes_[i].nestedTemplate});
+    }
+    return out;
+}
+
+bool Template::HasComponentType(std::string_view type) const {
+    for (const Node& node : nodes_) {
+        for (const auto& entry : node.components) {
+            const auto t = entry.is_object() ? entry.find("type") : entry.end();
+            if (entry.is_object() && t != entry.end() && t->is_string() &&
+                t->get<std::string>() == type)
+                return true;
+        }
+    }
+    return false;
+}
+
+TemplatePtr Template::NestedFor(size_t i) const {
+    const std::string& path = nodes_[i].nestedTemplate;
+    TemplatePtr nested = Resources::LoadTemplate(path);
+    if (!nested) return nullptr;  // the loader logged it
+    std::string problem;
+    if (std::find(building.begin(), building.end(), nested.get()) != building.end()) {
+        problem = "includes itself";
+    } else if (building.size() >= kMaxNesting) {
+        problem = "nests deeper than " + std::to_string(kMaxNesting) + " templates";
+    } else {
+        return nested;
+    }
+    if (!nestingReported_.exchange(true)) {
+        Log("template " + source_ + ": node " + std::to_string(i) + ", field \"template\": \"" +
+            Abbreviate(path) + "\" " + problem + "; a plain node stands in");
+    }
+    return nullptr;
+}
 
 TemplatePtr Template::FromJson(const nlohmann::json& doc, std::string source) {
     auto fail = [&](const std::string& what) -> TemplatePtr {
@@ -53,11 +107,20 @@ TemplatePtr Template::FromJson(const nlohmann::json& doc, std::string source) {
         const std::string where = "node " + std::to_string(i);
         if (!n.is_object()) return fail(where + " is not an object");
         Node node;
-        node.name = n.value("name", std::string("Node"));
-        node.parent = n.value("parent", i == 0 ? -1 : 0);
-        if (i == 0) node.parent = -1;
-        if (i > 0 && (node.parent < 0 || static_cast<size_t>(node.parent) >= i)) {
-            return fail(where + ": field \"parent\" must name an earlier node");
+        node.name = "Node";
+        if (const auto name = n.find("name"); name != n.end()) {
+            if (!name->is_string()) return fail(where + ": field \"name\" must be text");
+            node.name = name->get<std::string>();
+        }
+        node.parent = i == 0 ? -1 : 0;
+        if (const auto parent = n.find("parent"); parent != n.end() && i > 0) {
+            // Any integer, so the range check below names the field for huge values too.
+            if (!parent->is_number_integer() || parent->get<int64_t>() < 0 ||
+                parent->get<int64_t>() >= static_cast<int64_t>(i)) {
+                return fail(where + ": field \"parent\" must name an earlier node, found " +
+                            Abbreviate(parent->dump()));
+            }
+            node.parent = static_cast<int>(parent->get<int64_t>());
         }
         if (n.contains("active")) {
             if (!n["active"].is_boolean())
@@ -67,12 +130,12 @@ TemplatePtr Template::FromJson(const nlohmann::json& doc, std::string source) {
         }
         if (n.contains("layer")) {
             const auto& l = n["layer"];
-            int layer = l.is_number_integer() ? l.get<int>()
-                        : l.is_string()       ? Layers::NameToLayer(l.get<std::string>())
-                                              : -1;
+            const int64_t layer = l.is_number_integer() ? l.get<int64_t>()
+                                  : l.is_string()       ? Layers::NameToLayer(l.get<std::string>())
+                                                        : -1;
             if (layer < 0 || layer >= Layers::kCount)
-                return fail(where + ": unknown \"layer\" " + l.dump());
-            node.layer = layer;
+                return fail(where + ": unknown \"layer\" " + Abbreviate(l.dump()));
+            node.layer = static_cast<int>(layer);
             node.hasLayer = true;
         }
         if (n.contains("tag")) {
@@ -98,11 +161,16 @@ TemplatePtr Template::FromJson(const nlohmann::json& doc, std::string source) {
             return fail(where + ": field \"components\" must be a list");
         t->nodes_.push_back(std::move(node));
     }
-    t->name_ = doc.value("name", t->nodes_[0].name);
+    t->name_ = t->nodes_[0].name;
+    if (const auto name = doc.find("name"); name != doc.end()) {
+        if (!name->is_string()) return fail("field \"name\" must be text");
+        t->name_ = name->get<std::string>();
+    }
     return t;
 }
 
 SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
+    const BuildingScope scope(this);
     std::vector<SceneObject*> objects(nodes_.size(), nullptr);
     std::vector<std::pair<Component*, const nlohmann::json*>> pendingFields;
     // Build everything inactive first, so Awake sees a complete tree with its fields set.
@@ -114,8 +182,7 @@ SceneObject* Template::Instantiate(Scene& scene, Transform* parent) const {
                                           : &objects[static_cast<size_t>(node.parent)]->transform();
         SceneObject* o = nullptr;
         if (!node.nestedTemplate.empty()) {
-            TemplatePtr nested = Resources::LoadTemplate(node.nestedTemplate);
-            if (nested) o = nested->Instantiate(scene, into);
+            if (TemplatePtr nested = NestedFor(i)) o = nested->Instantiate(scene, into);
         }
         if (!o) o = scene.CreateObject(node.name, into);
         o->SetName(node.name);

@@ -15,21 +15,38 @@
 // }
 //
 // A node with "template" is replaced by an instance of that template (its own name,
-// transform, active flag, layer and tag, when given, override the template's root).
+// transform, active flag, layer and tag, when given, override the template's root). A
+// template that includes itself, directly or through others, or nests deeper than
+// kMaxNesting, gets a plain node there instead, with one log line.
+#include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/core/scene.h"
 
 namespace engine {
 
+class Template;
+using TemplatePtr = std::shared_ptr<const Template>;
+
 class Template {
 public:
+    // Templates inside templates, counting the outermost. Authored content nests at most two
+    // deep; the limit keeps a runaway chain from exhausting the stack.
+    static constexpr size_t kMaxNesting = 16;
+
     // Parses and checks the node table; null with one log line naming the file and field.
     static std::shared_ptr<const Template> FromJson(const nlohmann::json& doc, std::string source);
 
     const std::string& name() const { return name_; }
+    // The resource paths of the templates its nodes include, in node order, with their nodes.
+    std::vector<std::pair<size_t, std::string>> NestedTemplates() const;
+    // True when some node carries a component of this registered type name.
+    bool HasComponentType(std::string_view type) const;
     const std::string& source() const { return source_; }
     size_t nodeCount() const { return nodes_.size(); }
 
@@ -55,11 +72,14 @@ private:
         bool hasActive = false;
     };
 
+    // The nested template node `i` may build here, or null (logged once) when including it
+    // would close a loop or nest too deep.
+    TemplatePtr NestedFor(size_t i) const;
+
     std::string name_;
     std::string source_;
     std::vector<Node> nodes_;
+    mutable std::atomic<bool> nestingReported_{false};
 };
-
-using TemplatePtr = std::shared_ptr<const Template>;
 
 }  // namespace engine

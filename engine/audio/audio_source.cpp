@@ -5,6 +5,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clips.h"
 #include "engine/audio/audio_listener.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -64,6 +65,7 @@ VoiceParams AudioSource::CurrentParams() const {
 }
 
 void AudioSource::Play() {
+    PhaseScope phase(FramePhase::Audio);
     if (!isActiveAndEnabled()) return;
     AudioMixer& mixer = Audio::Mixer();
     mixer.Stop(voice_);
@@ -75,6 +77,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(AudioClipPtr clipAsset, float volumeScale) {
+    PhaseScope phase(FramePhase::Audio);
     if (!clipAsset || !isActiveAndEnabled()) return;
     ForgetEndedOneShots();
     VoiceParams p = CurrentParams();
@@ -124,6 +127,7 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::LateUpdate() {
     if (voice_ == kNoVoice) return;
+    PhaseScope phase(FramePhase::Audio);
     AudioMixer& mixer = Audio::Mixer();
     if (!mixer.IsPlaying(voice_)) {
         voice_ = kNoVoice;

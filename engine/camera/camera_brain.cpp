@@ -1,6 +1,7 @@
 #include "engine/camera/camera_brain.h"
 
 #include "engine/camera/camera_impulse.h"
+#include "engine/camera/camera_registry.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/scene.h"
 
@@ -8,7 +9,7 @@ namespace engine {
 
 VirtualCamera* CameraBrain::PickLive() const {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : scene().FindObjectsOfType<VirtualCamera>()) {
+    for (VirtualCamera* v : scene().GetOrAddSystem<CameraRegistry>().VirtualCameras()) {
         if (!v->isActiveAndEnabled()) continue;
         if (!best || v->priority > best->priority ||
             (v->priority == best->priority && v->activatedFrame() > best->activatedFrame()))
@@ -17,25 +18,14 @@ VirtualCamera* CameraBrain::PickLive() const {
     return best;
 }
 
-namespace {
-class CameraBrains : public SceneSystem {
-public:
-    int Order() const override { return 50; }
-    void LateUpdate(Scene& scene, float dt) override {
-        for (CameraBrain* brain : scene.FindObjectsOfType<CameraBrain>())
-            brain->Apply();
-    }
-};
-}  // namespace
-
 void CameraBrain::Awake() {
-    scene().GetOrAddSystem<CameraBrains>();
+    scene().GetOrAddSystem<CameraRegistry>().Add(this);
 }
 
 void CameraBrain::Apply() {
     if (!isActiveAndEnabled()) return;
     const float dt = scene().time().deltaTime;
-    for (VirtualCamera* v : scene().FindObjectsOfType<VirtualCamera>())
+    for (VirtualCamera* v : scene().GetOrAddSystem<CameraRegistry>().VirtualCameras())
         v->UpdatePose(dt);
     VirtualCamera* live = PickLive();
     if (!live) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/camera/camera_registry.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -21,6 +22,10 @@ void VirtualCamera::Reflect(FieldVisitor& v) {
     v.Field("lookAtOffset", lookAtOffset);
     v.Field("followDamping", followDamping);
     v.Field("lookDamping", lookDamping);
+}
+
+void VirtualCamera::Awake() {
+    scene().GetOrAddSystem<CameraRegistry>().Add(this);
 }
 
 void VirtualCamera::OnEnable() {

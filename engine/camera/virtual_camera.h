@@ -19,6 +19,7 @@ public:
     float lookDamping = 0;
 
     void Reflect(FieldVisitor& v) override;
+    void Awake() override;
     void OnEnable() override;
     // Moves towards the follow and look-at targets; the brain calls it once per frame, after
     // every LateUpdate has moved the targets.

@@ -3,8 +3,10 @@
 // documented order: Awake -> OnEnable -> Start (before the first Update) -> FixedUpdate (each
 // fixed step) -> Update -> LateUpdate -> OnDisable -> OnDestroy; physics contacts and triggers
 // arrive after the physics step.
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 #include "engine/core/reflect.h"
@@ -17,6 +19,13 @@ class Transform;
 struct Collision;  // defined by the physics layer
 class Collider;    // defined by the physics layer
 
+// The per-frame callbacks a component type overrides; the scene calls only those.
+enum FrameCallback : uint8_t {
+    kCallsFixedUpdate = 1,
+    kCallsUpdate = 2,
+    kCallsLateUpdate = 4,
+};
+
 class Component : public Object {
 public:
     ~Component() override;
@@ -25,6 +34,10 @@ public:
     virtual std::unique_ptr<Component> NewOfSameType() const = 0;
     // Lists the data fields that cloning and templates copy. Call the base first.
     virtual void Reflect(FieldVisitor& visitor) {}
+    // FrameCallback bits (ENGINE_COMPONENT works them out from the type).
+    virtual uint8_t FrameCallbacks() const {
+        return kCallsFixedUpdate | kCallsUpdate | kCallsLateUpdate;
+    }
 
     SceneObject& sceneObject() const { return *owner_; }
     Transform& transform() const;
@@ -72,9 +85,19 @@ private:
     bool destroying_ = false;
 };
 
+// A callback still of type `void (Component::*)()` was not overridden by T or its bases.
+template <class T>
+constexpr uint8_t FrameCallbacksOf() {
+    using Plain = void (Component::*)();
+    return (std::is_same_v<decltype(&T::FixedUpdate), Plain> ? 0 : kCallsFixedUpdate) |
+           (std::is_same_v<decltype(&T::Update), Plain> ? 0 : kCallsUpdate) |
+           (std::is_same_v<decltype(&T::LateUpdate), Plain> ? 0 : kCallsLateUpdate);
+}
+
 }  // namespace engine
 
-// Declares the type name and the factory a component needs for cloning and templates.
+// Declares the type name and the factory a component needs for cloning and templates, and
+// which per-frame callbacks it has.
 #define ENGINE_COMPONENT(T)                                               \
 public:                                                                   \
     static constexpr const char* kTypeName = #T;                          \
@@ -83,6 +106,9 @@ public:                                                                   \
     }                                                                     \
     std::unique_ptr<::engine::Component> NewOfSameType() const override { \
         return std::make_unique<T>();                                     \
+    }                                                                     \
+    uint8_t FrameCallbacks() const override {                             \
+        return ::engine::FrameCallbacksOf<T>();                           \
     }
 
 // Component's template members need the complete SceneObject.

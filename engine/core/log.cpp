@@ -6,8 +6,10 @@
 namespace engine {
 namespace {
 
-std::mutex& SinkMutex() {
-    static std::mutex m;
+// Held while a sink runs, so a sink is never called after it was replaced (a capture that
+// went away); recursive so a sink may log.
+std::recursive_mutex& SinkMutex() {
+    static std::recursive_mutex m;
     return m;
 }
 
@@ -19,12 +21,8 @@ LogSink& CurrentSink() {
 }  // namespace
 
 void Log(std::string_view line) {
-    LogSink sink;
-    {
-        std::lock_guard lock(SinkMutex());
-        sink = CurrentSink();
-    }
-    if (sink) {
+    std::lock_guard lock(SinkMutex());
+    if (const LogSink& sink = CurrentSink()) {
         sink(line);
         return;
     }
@@ -46,7 +44,18 @@ LogCapture::~LogCapture() {
     SetLogSink(std::move(previous_));
 }
 
+std::vector<std::string> LogCapture::Lines() const {
+    std::lock_guard lock(SinkMutex());
+    return lines_;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(SinkMutex());
+    lines_.clear();
+}
+
 int LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(SinkMutex());
     int n = 0;
     for (const auto& line : lines_) {
         if (line.find(text) != std::string::npos) ++n;

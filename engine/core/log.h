@@ -15,7 +15,8 @@ void Log(std::string_view line);
 // Replaces the sink and returns the previous one. An empty sink restores stderr.
 LogSink SetLogSink(LogSink sink);
 
-// Collects every line logged while it lives (and still forwards nothing to stderr).
+// Collects every line logged while it lives (and still forwards nothing to stderr). Lines may
+// come from any thread; the accessors copy under the log's lock.
 class LogCapture {
 public:
     LogCapture();
@@ -23,11 +24,11 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<std::string>& Lines() const { return lines_; }
+    std::vector<std::string> Lines() const;
     // Number of lines containing the given text.
     int Count(std::string_view text) const;
     bool Contains(std::string_view text) const { return Count(text) > 0; }
-    void Clear() { lines_.clear(); }
+    void Clear();
 
 private:
     std::vector<std::string> lines_;

@@ -45,7 +45,14 @@ float Random::Value() {
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    return RangeInclusive(minInclusive, maxExclusive - 1);
+}
+
+int Random::RangeInclusive(int minInclusive, int maxInclusive) {
+    if (maxInclusive < minInclusive) return minInclusive;
+    // At most 2^32, so the product below stays inside 64 bits.
+    const uint64_t span =
+        static_cast<uint64_t>(static_cast<int64_t>(maxInclusive) - minInclusive) + 1;
     // Multiply-shift keeps the draw unbiased enough for game use and branch-free.
     const uint64_t r = (static_cast<uint64_t>(NextU32()) * span) >> 32;
     return static_cast<int>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(r));

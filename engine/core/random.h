@@ -17,6 +17,10 @@ public:
     // Uniform integer in [minInclusive, maxExclusive); returns minInclusive when the range is
     // empty.
     int Range(int minInclusive, int maxExclusive);
+    // Uniform integer in [minInclusive, maxInclusive], for any two ints (the whole int range
+    // too); the same draw as Range(min, max + 1) wherever that fits. Returns minInclusive,
+    // drawing nothing, when max < min.
+    int RangeInclusive(int minInclusive, int maxInclusive);
     // Uniform float in [min, max].
     float Range(float min, float max);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -47,8 +48,16 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
     return o;
 }
 
-void Scene::OnComponentAdded(Component* c) {
+void Scene::Track(Component* c) {
     components_.push_back(c);
+    const uint8_t calls = c->FrameCallbacks();
+    if (calls & kCallsFixedUpdate) fixedUpdaters_.push_back(c);
+    if (calls & kCallsUpdate) updaters_.push_back(c);
+    if (calls & kCallsLateUpdate) lateUpdaters_.push_back(c);
+}
+
+void Scene::OnComponentAdded(Component* c) {
+    Track(c);
     pendingStart_.push_back(c);
     SceneObject& owner = c->sceneObject();
     if (!owner.activeInHierarchy()) return;  // Awake waits for the first activation
@@ -191,7 +200,11 @@ void Scene::FlushDestroyed() {
         }
 
         // Free: components whose handle is gone, then objects whose handle is gone.
-        std::erase_if(components_, [](Component* c) { return c->Id().IsNull(); });
+        const auto freed = [](Component* c) { return c->Id().IsNull(); };
+        std::erase_if(components_, freed);
+        std::erase_if(fixedUpdaters_, freed);
+        std::erase_if(updaters_, freed);
+        std::erase_if(lateUpdaters_, freed);
         std::erase_if(pendingStart_, [](Component* c) { return c->Id().IsNull(); });
         for (auto& o : objects_) {
             std::erase_if(o->components_,
@@ -250,7 +263,7 @@ SceneObject* Scene::Instantiate(SceneObject& source, Transform* parent) {
         for (auto& f : fields.fields) {
             if (f.type->remap) f.type->remap(f.field, remap);
         }
-        components_.push_back(c);
+        Track(c);
         pendingStart_.push_back(c);
     }
     const bool parentActive = !parent || parent->sceneObject().activeInHierarchy();
@@ -294,11 +307,11 @@ SceneObject* Scene::Find(std::string_view nameOrPath) const {
 }
 
 template <class F>
-void Scene::ForEachLive(F&& f) {
+void Scene::ForEachLive(const std::vector<Component*>& list, F&& f) {
     // Components added during the walk wait for their Start in the next frame.
-    const size_t n = components_.size();
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c->started_ && c->enableCalled_ && !c->destroying_ && c->owner_->activeInHierarchy_)
             f(*c);
     }
@@ -340,23 +353,26 @@ void Scene::Frame(float dt) {
 
     fixedAccumulator_ += scaled;
     const double step = time_.fixedDeltaTime;
-    while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
-        fixedAccumulator_ -= step;
-        time_.inFixedStep = true;
-        time_.deltaTime = time_.fixedDeltaTime;
-        time_.fixedTime += step;
-        ForEachLive([](Component& c) { c.FixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i)
-            systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
-        time_.inFixedStep = false;
-        time_.deltaTime = scaled;
+    {
+        PhaseScope fixedPhase(FramePhase::FixedStep);
+        while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
+            fixedAccumulator_ -= step;
+            time_.inFixedStep = true;
+            time_.deltaTime = time_.fixedDeltaTime;
+            time_.fixedTime += step;
+            ForEachLive(fixedUpdaters_, [](Component& c) { c.FixedUpdate(); });
+            for (size_t i = 0; i < systems_.size(); ++i)
+                systems_[i]->FixedStep(*this, time_.fixedDeltaTime);
+            time_.inFixedStep = false;
+            time_.deltaTime = scaled;
+        }
     }
 
-    ForEachLive([](Component& c) { c.Update(); });
+    ForEachLive(updaters_, [](Component& c) { c.Update(); });
     routines_.Tick();
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->Update(*this, scaled);
-    ForEachLive([](Component& c) { c.LateUpdate(); });
+    ForEachLive(lateUpdaters_, [](Component& c) { c.LateUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i)
         systems_[i]->LateUpdate(*this, scaled);
 
@@ -403,6 +419,7 @@ bool Scene::LoadScene(const std::string& name) {
 
 void Scene::ApplySceneLoad() {
     if (requestedScene_.empty()) return;
+    PhaseScope phase(FramePhase::LevelBuild);
     const std::string name = std::move(requestedScene_);
     requestedScene_.clear();
     for (SceneObject* root : RootObjects()) {

@@ -124,11 +124,14 @@ private:
     void RunDestroyCallbacks(SceneObject& object);
     void StartPending();
     void ApplySceneLoad();
+    void Track(Component* c);
     template <class F>
-    void ForEachLive(F&& f);
+    void ForEachLive(const std::vector<Component*>& list, F&& f);
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // in the order they were added; null once freed
+    // The same order, only those with the callback.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;

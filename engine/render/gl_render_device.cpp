@@ -264,7 +264,7 @@ void GlRenderDevice::BeginPass(const PassDesc& pass) {
 void GlRenderDevice::DrawSky(const SkyParams& sky) {
     ++stats_.skies;
     const Mat4 invViewProj = (pass_.projection * pass_.view).Inverse();
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);  // at the far plane: it passes only where nothing was drawn
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

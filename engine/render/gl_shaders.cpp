@@ -102,17 +102,18 @@ void main() {
 // One triangle over the whole viewport at the far plane; the colour comes from the view
 // direction of each pixel.
 const char* const kSkyVertex = R"(
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+out vec4 v_far;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    v_ndc = p;
+    // The far-plane point in homogeneous form is linear across the screen: done per corner.
+    v_far = u_invViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_invViewProj;
+in vec4 v_far;
 uniform vec3 u_cameraPos;
 uniform vec3 u_top;
 uniform vec3 u_horizon;
@@ -120,8 +121,7 @@ uniform vec3 u_bottom;
 uniform float u_exponent;
 layout(location = 0) out vec4 o_color;
 void main() {
-    vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - u_cameraPos);
+    vec3 dir = normalize(v_far.xyz / v_far.w - u_cameraPos);
     float h = dir.y;
     vec3 rgb = h >= 0.0 ? mix(u_horizon, u_top, pow(h, u_exponent))
                         : mix(u_horizon, u_bottom, pow(-h, u_exponent));

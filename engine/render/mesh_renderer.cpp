@@ -136,6 +136,10 @@ Material* MeshRenderer::material(size_t index) {
     return slots_[index].get();
 }
 
+MaterialPtr MeshRenderer::ownMaterial(size_t index) {
+    return material(index) ? slots_[index] : nullptr;
+}
+
 bool MeshRenderer::HasOwnMaterial(size_t index) {
     ResolveMaterials();
     return index < own_.size() && own_[index];

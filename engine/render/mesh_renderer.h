@@ -44,6 +44,9 @@ public:
     Material* sharedMaterial(size_t index = 0);
     // This renderer's own material in a slot, copied from the shared one on first use.
     Material* material(size_t index = 0);
+    // The same own copy, shared: for what must notice when the slot is later given another
+    // material and the copy is let go (a tween holds it weakly). Null past the end.
+    MaterialPtr ownMaterial(size_t index = 0);
     bool HasOwnMaterial(size_t index = 0);
     void SetSharedMaterial(MaterialPtr material, size_t index = 0);
     void SetSharedMaterials(std::vector<MaterialPtr> materials);

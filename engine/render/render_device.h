@@ -117,7 +117,8 @@ public:
     // Starts a frame of width x height pixels, cleared to black.
     virtual void BeginFrame(int width, int height) = 0;
     virtual void BeginPass(const PassDesc& pass) = 0;
-    // Fills the current pass's viewport behind everything drawn later.
+    // Fills the current pass's viewport at the far plane, behind the depth test: where
+    // nothing has been drawn yet, and behind everything drawn later.
     virtual void DrawSky(const SkyParams& sky) = 0;
     virtual void Draw(const DrawBatch& batch) = 0;
     // Over the whole frame, in pixels with the origin at the top left.

@@ -158,9 +158,10 @@ void Renderer::RenderCamera(Scene& scene, Camera& camera, const LightingParams& 
                          : float(r[3]) / (2.0f * std::tan(camera.fieldOfView * kDeg2Rad * 0.5f));
     pass.lighting = lighting;
     device_->BeginPass(pass);
+    sky_.reset();
     if (flags == CameraClearFlags::Skybox) {
         const RenderSettings* settings = RenderSettings::Find(scene);
-        device_->DrawSky(settings ? settings->Sky() : SkyParams{});
+        sky_ = settings ? settings->Sky() : SkyParams{};
     }
 
     // Gribb-Hartmann: each plane is the last row of the view-projection plus or minus another.
@@ -393,11 +394,21 @@ void Renderer::SortBatchAndDraw() {
                                instances_.begin() + item.first + item.count);
         last->count += item.count;
     };
-    for (const Item& item : opaque_)
+    bool opaqueWriteDepth = true;
+    for (const Item& item : opaque_) {
         add(item);
+        opaqueWriteDepth = opaqueWriteDepth && item.state.zWrite && item.state.zTest;
+    }
+    const size_t opaqueBatches = batches_.size();
     for (const Item& item : transparent_)
         add(item);
-    for (const Batch& b : batches_) {
+    // The sky fills only what the opaque things left uncovered (it sits at the far plane
+    // behind the depth test), instead of shading every pixel first. Opaque things that leave
+    // the depth alone still need it under them.
+    if (sky_ && !opaqueWriteDepth) device_->DrawSky(*sky_);
+    for (size_t i = 0; i < batches_.size(); ++i) {
+        if (sky_ && opaqueWriteDepth && i == opaqueBatches) device_->DrawSky(*sky_);
+        const Batch& b = batches_[i];
         DrawBatch draw;
         draw.mesh = b.mesh;
         draw.texture = b.texture;
@@ -407,6 +418,7 @@ void Renderer::SortBatchAndDraw() {
         device_->Draw(draw);
         stats_.instances += int(b.count);
     }
+    if (sky_ && opaqueWriteDepth && opaqueBatches == batches_.size()) device_->DrawSky(*sky_);
     stats_.batches += int(batches_.size());
 }
 

@@ -5,6 +5,7 @@
 // colour travels per instance), then transparent ones back to front by queue and distance.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -99,6 +100,7 @@ private:
     // for picking low-detail meshes.
     float pixelsPerUnit_ = 1;
     bool orthographic_ = false;
+    std::optional<SkyParams> sky_;  // the current camera's, when it clears to the sky
     MaterialPtr defaultParticleMaterial_;
     MaterialPtr defaultStripMaterial_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_profile.h"
 #include "engine/input/touch.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -62,6 +63,7 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
 }
 
 void UiSystem::Layout() {
+    PhaseScope phase(FramePhase::Ui);
     std::erase_if(canvases_, [](const Handle<Canvas>& h) { return !h.Get(); });
     std::vector<Canvas*> roots;
     for (const auto& h : canvases_) {
@@ -149,6 +151,7 @@ void UiSystem::Visit(SceneObject& object, const Parent& parent, bool isRoot) {
 }
 
 void UiSystem::BuildDrawList(DrawList2D& out) {
+    PhaseScope phase(FramePhase::Ui);
     out.Clear();
     Layout();
     for (const UiNode& n : nodes_) {

@@ -2,6 +2,7 @@
 
 #include "engine/anim/tween_engine.h"
 #include "engine/core/scene.h"
+#include "engine/render/material_tweens.h"
 #include "game/base/common.h"
 
 using engine::Vec3;
@@ -87,11 +88,9 @@ void Actor::SetState(ActorState state) {
                 auto& te = engine::TweenEngine::Of(scene());
                 for (auto& h : renderers) {
                     engine::MeshRenderer* r = h.Get();
-                    engine::Material* m = r ? r->material(0) : nullptr;
+                    const engine::MaterialPtr m = r ? r->ownMaterial(0) : nullptr;
                     if (!m) continue;
-                    engine::TweenHandle t =
-                        te.To([m] { return m->color(); }, [m](engine::Color c) { m->SetColor(c); },
-                              kDeadTint, 0.2f);
+                    engine::TweenHandle t = engine::TweenColor(te, m, kDeadTint, 0.2f);
                     t.SetTarget(engine::Handle<engine::Object>(&r->sceneObject())).SetOwner(this);
                     tweenList.push_back(t);
                 }
@@ -115,16 +114,10 @@ void Actor::FadeOut() {
         if (!r) continue;
         // A see-through body must not leave a solid shadow behind.
         r->castShadows = false;
-        engine::Material* m = r->material(0);
+        const engine::MaterialPtr m = r->ownMaterial(0);
         if (!m) continue;
         Common::SetRenderingMode(*m, RenderingMode::Transparent);
-        engine::TweenHandle t = te.To([m] { return m->color().a; },
-                                      [m](float a) {
-                                          engine::Color c = m->color();
-                                          c.a = a;
-                                          m->SetColor(c);
-                                      },
-                                      0.0f, 0.5f);
+        engine::TweenHandle t = engine::TweenAlpha(te, m, 0.0f, 0.5f);
         t.SetTarget(engine::Handle<engine::Object>(&r->sceneObject())).SetOwner(this);
         tweenList.push_back(t);
     }

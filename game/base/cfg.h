@@ -20,8 +20,10 @@ public:
     // Relative contact speed above which a body-part hit counts.
     float knockedDownVMagnitude = 2.0f;
     int LevelCount = 10;
-    // Squared-distance limit of an enemy's reaction.
-    float MaxEnemyDistance = 1000.0f;
+    // Squared distance from the point it guards beyond which an enemy counts as fallen out of
+    // the level: 12 m, a little past the farthest post (under 10 m), so an enemy that nails
+    // carried off into the next piece, out of sight and reach, cannot hold up the run.
+    float MaxEnemyDistance = 144.0f;
     bool isCanSelectLV = false;
 
     void Reflect(engine::FieldVisitor& v) override {

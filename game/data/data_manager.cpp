@@ -1,9 +1,12 @@
 #include "game/data/data_manager.h"
 
+#include "engine/core/log.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/settings_service.h"
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
 #include "game/data/ab_test_values.h"
+#include "game/data/economy.h"
 #include "game/data/save_manager.h"
 
 namespace {
@@ -30,12 +33,18 @@ const Row* FirstWhere(const std::vector<Row>& rows, Pred pred) {
 }  // namespace
 
 int DataManager::Gold() {
-    return Lazy(gold_, -1, [] { return Save().GetGold(); });
+    return Lazy(gold_, -1, [] {
+        const int saved = Save().GetGold();
+        if (saved >= 0) return saved;
+        engine::Log(engine::Settings().File().string() + ": " + SaveKeys::GOLD + " " +
+                    std::to_string(saved) + " is negative; reading 0");
+        return 0;
+    });
 }
 void DataManager::SetGold(int value) {
-    gold_ = value;
+    gold_ = Economy::ClampGold(value);
     Events::Signal<CTEventType::CHANGE_GOLD>();
-    Save().WriteGold(value);
+    Save().WriteGold(gold_);
 }
 
 int DataManager::UseWeaponID() {

@@ -1,8 +1,13 @@
 #include "game/data/economy.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Economy {
+
+int ClampGold(int64_t amount) {
+    return static_cast<int>(std::clamp<int64_t>(amount, 0, std::numeric_limits<int>::max()));
+}
 
 float ShootInterval(const Table::WepShopCfg& weapon, const Table::WeaponSpeedSkillCfg* speedRow) {
     return weapon.shoot_interval * (speedRow ? speedRow->speed_grow_index : 1.0f);

@@ -1,12 +1,18 @@
 #pragma once
 // How the tables turn into the economy: weapon attributes after skills, upgrade prices and
 // offline earnings. Pure functions over table rows.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "game/data/tables/tables.h"
 
 namespace Economy {
+
+// Gold and awards are ints that never go negative. Sums and products of them are worked out
+// wide and brought back here: past the int maximum they stay at the maximum, below zero
+// they are none.
+int ClampGold(int64_t amount);
 
 // Seconds between shots: the weapon's interval times the speed skill's factor.
 float ShootInterval(const Table::WepShopCfg& weapon, const Table::WeaponSpeedSkillCfg* speedRow);

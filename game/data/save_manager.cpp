@@ -15,6 +15,10 @@ std::string SaveManager::WeaponKey(const char* prefix, int weaponId) {
     return prefix + std::to_string(weaponId);
 }
 
+bool SaveManager::IsSaved(const std::string& key) {
+    return engine::Settings().IsSaved(key);
+}
+
 int SaveManager::GetGold() {
     return GetInt(SaveKeys::GOLD, 0);
 }

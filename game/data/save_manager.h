@@ -1,6 +1,7 @@
 #pragma once
 // Names the keys of the player's saved progress and wraps each in a get/write pair. It keeps
-// no copy: every get reads the store and every write goes straight to it, durably.
+// no copy: every get reads the store and every write goes straight to it; the store makes it
+// durable in the background.
 #include <string>
 
 #include "game/base/scene_singleton.h"
@@ -56,4 +57,6 @@ public:
 
     // The weapon keys: prefix + the identifier in decimal ("WEAPONUNLOCKSTATE_1000").
     static std::string WeaponKey(const char* prefix, int weaponId);
+    // True once the value the key holds now has reached the disk (a crash cannot take it back).
+    static bool IsSaved(const std::string& key);
 };

@@ -6,6 +6,7 @@
 #include "engine/puppet/behaviour_puppet.h"
 #include "engine/puppet/puppet.h"
 #include "engine/render/material.h"
+#include "engine/render/material_tweens.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
 #include "game/enemies/body_parts.h"
@@ -186,13 +187,13 @@ void Enemy::ColourDead() {
         const std::string& name = r->sceneObject().name();
         if (name == "expression" || name == dieNoChangeColorGameObjName) continue;
         for (size_t i = 0; i < r->materialCount(); ++i) {
-            engine::Material* m = r->material(i);
+            // An armour flash may hand the renderer other materials mid-tween; the tween
+            // then stops with the copy it was tinting.
+            const engine::MaterialPtr m = r->ownMaterial(i);
             if (!m) continue;
             m->texture.clear();
             m->mainTexture = nullptr;
-            engine::TweenHandle t =
-                tweens.To([m] { return m->color(); }, [m](engine::Color c) { m->SetColor(c); },
-                          dieColor, 0.2f);
+            engine::TweenHandle t = engine::TweenColor(tweens, m, dieColor, 0.2f);
             t.SetTarget(engine::Handle<engine::Object>(&r->sceneObject())).SetOwner(this);
             tweenList.push_back(t);
         }

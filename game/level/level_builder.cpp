@@ -1,21 +1,24 @@
 // Builds a level from its table row: an authored map loaded whole, or a chain of pieces placed
 // end to end with their routes joined, enemies swapped for random kinds with plating.
+#include <algorithm>
 #include <sstream>
 
 #include "engine/assets/resources.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/res_manager.h"
+#include "game/data/tables/piece_description.h"
 #include "game/enemies/enemy.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
 
 namespace {
 
-constexpr const char* kGroupFolder = "Assets/AssetsPackage/Groups/";
-constexpr const char* kMapFolder = "Assets/AssetsPackage/Maps/";
+constexpr const char* kGroupFolder = Table::LevelCfg::kPieceFolder;
+constexpr const char* kMapFolder = Table::LevelCfg::kMapFolder;
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -37,9 +40,31 @@ int ParseIntOrZero(const std::string& text) {
     }
 }
 
-// Inclusive on both ends, like the table's ranges.
+// The builder reads counts leniently (text that does not parse counts as 0) but never beyond
+// the limits the table check enforces, so a row that reaches it unchecked stays bounded.
+int Bounded(int count, int limit) {
+    return std::clamp(count, 0, limit);
+}
+
+// Inclusive on both ends, like the table's ranges; any two ints make a range.
 int RandomInclusive(int min, int max) {
-    return engine::GlobalRandom().Range(min, max + 1);
+    return engine::GlobalRandom().RangeInclusive(min, max);
+}
+
+constexpr int kIronParts = 2;   // head, pelvis
+constexpr int kArmorParts = 4;  // head, pelvis, arm, leg
+
+// Plates parts first, first + 1, ... while a fresh draw from the row's range is above the
+// count so far. The loop stops once `parts` are plated: a table range never goes past that,
+// but a huge one in a bad row must not spin or count past the int range. Returns the count.
+template <class Plate>
+int PlateParts(int min, int max, int parts, int first, Plate plate) {
+    int n = 0;
+    while (n < RandomInclusive(min, max)) {
+        if (n >= parts) break;
+        plate(first + n++);
+    }
+    return n;
 }
 
 void SetIron(Enemy& e, int part) {
@@ -73,6 +98,7 @@ void ReplaceEnemies(engine::SceneObject& piece) {
     const std::vector<std::string> kinds = Split(info[2], ',');
     const auto iron = Split(info[3], ',');
     const auto armor = Split(info[4], ',');
+    // Any two ints make a plating range here: PlateParts stops at the parts there are.
     const int ironMin = iron.size() > 0 ? ParseIntOrZero(iron[0]) : 0;
     const int ironMax = iron.size() > 1 ? ParseIntOrZero(iron[1]) : 0;
     const int armorMin = armor.size() > 0 ? ParseIntOrZero(armor[0]) : 0;
@@ -91,12 +117,10 @@ void ReplaceEnemies(engine::SceneObject& piece) {
         Enemy* enemy = fresh->GetComponentInChildren<Enemy>(true);
         if (enemy) {
             enemy->lookPathPoint = placeholder->lookPathPoint;
-            int j = 0;
-            while (j < RandomInclusive(ironMin, ironMax))
-                SetIron(*enemy, j++);
-            int k = 0;
-            while (k < RandomInclusive(armorMin, armorMax))
-                SetArmor(*enemy, j + k++);
+            const int iron = PlateParts(ironMin, ironMax, kIronParts, 0,
+                                        [&](int part) { SetIron(*enemy, part); });
+            PlateParts(armorMin, armorMax, kArmorParts, iron,
+                       [&](int part) { SetArmor(*enemy, part); });
         }
         scene.DestroyImmediate(&holder->sceneObject());
     }
@@ -120,6 +144,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
                                             std::function<void()> action) {
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return nullptr;
+    engine::PhaseScope phase(engine::FramePhase::LevelBuild);
     engine::SceneObject* root = scene->CreateObject("LoadingLevel" + std::to_string(row.id));
     root->SetActive(false);
     if (row.isauto == 1) {
@@ -130,8 +155,16 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
         levelInfo = Split(row.level, '|');
         if (levelInfo.size() >= 2) {
             const auto counts = Split(levelInfo[1], ',');
-            int middle = counts.empty() ? 0 : ParseIntOrZero(counts[0]);
-            if (counts.size() > 1) middle = RandomInclusive(middle, ParseIntOrZero(counts[1]));
+            constexpr int kMost = Table::kMaxMiddlePieces;
+            const int least = counts.empty() ? 0 : ParseIntOrZero(counts[0]);
+            const int most = counts.size() > 1 ? ParseIntOrZero(counts[1]) : least;
+            if (std::max(least, most) > kMost) {
+                engine::Log("Level: row " + std::to_string(row.id) + " asks for up to " +
+                            std::to_string(std::max(least, most)) + " middle pieces; at most " +
+                            std::to_string(kMost) + " are placed");
+            }
+            int middle = Bounded(least, kMost);
+            if (counts.size() > 1) middle = RandomInclusive(middle, Bounded(most, kMost));
             const auto names = Split(levelInfo[0], ',');
             if (!names.empty()) {
                 grounps.push_back(names.front());
@@ -162,6 +195,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
                 engine::SceneObject* r = rootHandle.Get();
                 if (!r) return;
                 if (!t) return;  // logged by the loader; the run waits in Ready
+                engine::PhaseScope phase(engine::FramePhase::LevelBuild);
                 engine::SceneObject* map = t->Instantiate(r->scene());
                 Level* level = map->GetComponentInChildren<Level>(true);
                 if (!level) level = map->AddComponent<Level>();
@@ -209,6 +243,7 @@ void Level::LoadLevelGroup(const std::string& grounp, engine::Transform* parent,
                                            levelCfg](engine::TemplatePtr t) {
         engine::SceneObject* p = parentHandle.Get();
         if (!p) return;
+        engine::PhaseScope phase(engine::FramePhase::LevelBuild);
         if (!t) {
             // A missing piece would leave the level unfinished and the run stuck; skip it.
             engine::Log("Level: piece \"" + grounp + "\" could not be loaded; skipped");

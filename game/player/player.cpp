@@ -12,6 +12,7 @@
 #include "engine/input/touch.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_queries.h"
+#include "engine/render/material_tweens.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
 #include "game/data/data_manager.h"
@@ -428,20 +429,14 @@ void Player::BrokenDoor(PathPoint* pathPoint) {
             engine::SceneObject* d = doorH.Get();
             if (!d) return;
             auto* r = d->GetComponent<engine::MeshRenderer>();
-            engine::Material* m = r ? r->material(0) : nullptr;
+            const engine::MaterialPtr m = r ? r->ownMaterial(0) : nullptr;
             if (!m) {
                 scene().Destroy(d);
                 return;
             }
             Common::SetRenderingMode(*m, RenderingMode::Transparent);
             auto& te = engine::TweenEngine::Of(scene());
-            engine::TweenHandle t = te.To([m] { return m->color().a; },
-                                          [m](float v) {
-                                              engine::Color c = m->color();
-                                              c.a = v;
-                                              m->SetColor(c);
-                                          },
-                                          0.0f, 0.5f);
+            engine::TweenHandle t = engine::TweenAlpha(te, m, 0.0f, 0.5f);
             t.SetTarget(engine::Handle<engine::Object>(d)).SetOwner(this).OnComplete([this, doorH] {
                 if (engine::SceneObject* dd = doorH.Get()) scene().Destroy(dd);
             });

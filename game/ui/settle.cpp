@@ -12,6 +12,7 @@
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
 #include "game/data/data_manager.h"
+#include "game/data/economy.h"
 #include "game/data/format_money.h"
 #include "game/data/user_model.h"
 #include "game/game_flow/audio_manager.h"
@@ -91,7 +92,8 @@ void Settle::Awake() {
 void Settle::Start() {
     levelNumber_ = UserModel::Instance()->LevelId() + 1;
     passGold = levelNumber_ % 5 == 0 ? 1000 : 300;
-    if (DataManager* data = DataManager::Instance()) passGold += data->InGameRewards();
+    if (DataManager* data = DataManager::Instance())
+        passGold = Economy::ClampGold(int64_t{passGold} + data->InGameRewards());
 
     auto bind = [this](SceneObject* o, engine::Subscription& token, void (Settle::*fn)()) {
         if (!o) return;
@@ -272,7 +274,8 @@ void Settle::Update() {
     if (arrowSeq) {
         const int d = GetDoubleNum();
         SceneObject* ad = GetAdBtn.Get();
-        SetText(TextUnder(ad, "label_amount"), std::to_string(d * passGold));
+        SetText(TextUnder(ad, "label_amount"),
+                std::to_string(Economy::ClampGold(int64_t{d} * passGold)));
         SetText(TextUnder(ad, "Text"), "X" + std::to_string(d));
         RefreshVideoButton(ad);
     } else if (PrizeGun && PrizeGun->activeSelf()) {
@@ -332,10 +335,11 @@ void Settle::GetGold(int doubleNum) {
     paying_ = true;
     SetButtonEnabled(GetGoldBtn.Get(), false);
     SetButtonEnabled(GetAdBtn.Get(), false);
-    const int amount = doubleNum * passGold;
+    const int amount = Economy::ClampGold(int64_t{doubleNum} * passGold);
     PlayGoldEffect(static_cast<float>(amount));
     routines.push_back(BehaviourExtensions::Delay(this, 1.5f, [this, amount] {
-        if (DataManager* data = DataManager::Instance()) data->SetGold(data->Gold() + amount);
+        if (DataManager* data = DataManager::Instance())
+            data->SetGold(Economy::ClampGold(int64_t{data->Gold()} + amount));
         if (Game* game = Game::Instance()) game->EnterLevel();
         Events::Emit(Events::RemoveWindow{&sceneObject()});
     }));
@@ -382,7 +386,7 @@ void Settle::PlayGoldEffect(float gold) {
             .Append(tweens.Move(coin->transform(), target, t))
             .AppendCallback([this, coinHandle, shown, perCoin, goldText] {
                 if (coinHandle) scene().Destroy(coinHandle.Get());
-                *shown += perCoin;
+                *shown = Economy::ClampGold(int64_t{*shown} + perCoin);
                 if (goldText)
                     if (auto* text = goldText->GetComponent<engine::ui::Text>())
                         text->SetText(BigNumber(*shown, 0, 1000).ToString());

@@ -52,6 +52,11 @@ TEST(CommandLine, GoodAndBadLines) {
     EXPECT_EQ(bot.options.ads, engine::LocalAdMode::NoReward);
     EXPECT_TRUE(bot.options.fps);
 
+    auto shown = Parse({"--autoplay", "--window", "--stats"});
+    ASSERT_TRUE(shown.error.empty()) << shown.error;
+    EXPECT_TRUE(shown.options.window);
+    EXPECT_TRUE(shown.options.stats);
+
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"},
         {"--frames", "-3"},
@@ -71,7 +76,9 @@ TEST(CommandLine, GoodAndBadLines) {
         {"--ads", "sometimes"},
         {"--ads"},
         {"--autoplay", "--bot", "aggressive"},
-        {"--bot", "idle"}};
+        {"--bot", "idle"},
+        {"--window"},
+        {"--autoplay", "--window", "--headless"}};
     for (const auto& args : bad) {
         EXPECT_FALSE(Parse(args).error.empty()) << args[0] << " " << args.size();
     }
@@ -100,6 +107,36 @@ TEST(Program, HeadlessRunReachesTheGameSceneAndReports) {
     EXPECT_EQ(line["gold"], 0);
     EXPECT_EQ(line["frames"], 120);
     EXPECT_TRUE(fs::exists(dir.path / "settings.db"));
+}
+
+TEST(Program, StatsAddFrameTimesToTheLine) {
+    TempDir dir;
+    Options o;
+    o.headless = true;
+    o.frames = 90;
+    o.dataDir = dir.path;
+    o.stats = true;
+    std::ostringstream out;
+    ASSERT_EQ(RunGame(o, out), kExitOk);
+    const auto line = nlohmann::json::parse(out.str());
+    EXPECT_EQ(line["stats_frames"], 90) << "every frame played is counted";
+    const double p50 = line["frame_p50_ms"], p95 = line["frame_p95_ms"];
+    const double p99 = line["frame_p99_ms"], max = line["frame_max_ms"];
+    EXPECT_GT(p50, 0.0);
+    EXPECT_LE(p50, p95);
+    EXPECT_LE(p95, p99);
+    EXPECT_LE(p99, max);
+    const std::string phase = line["worst_phase"];
+    EXPECT_TRUE(phase == "update" || phase == "fixed_step" || phase == "render" || phase == "ui" ||
+                phase == "audio" || phase == "save" || phase == "level_build")
+        << phase;
+    EXPECT_LE(double(line["worst_phase_ms"]), max);
+
+    Options plain = o;
+    plain.stats = false;
+    std::ostringstream quiet;
+    ASSERT_EQ(RunGame(plain, quiet), kExitOk);
+    EXPECT_FALSE(nlohmann::json::parse(quiet.str()).contains("frame_p50_ms")) << "only when asked";
 }
 
 TEST(Program, LevelFlagStartsThereWithoutTouchingTheSave) {

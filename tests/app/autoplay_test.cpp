@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
 #include "engine/ads/local_ads.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
+#include "game/data/tables/level_cfg.h"
 
 namespace fs = std::filesystem;
 
@@ -104,6 +106,34 @@ TEST(Autoplay, PlaysOnThroughTheSaveCollectingEachPrize) {
     PlayOnThroughTheSave(kLevelsOnThroughTheSave);
 }
 
+// The demo: the bot plays in a window (SDL's offscreen driver here), frames timed, and the
+// window's own frame is written as the screenshot.
+TEST(Autoplay, PlaysInAWindowWithFrameStats) {
+    TempDir dir;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Options o;
+    o.autoplay = true;
+    o.window = true;
+    o.stats = true;
+    o.level = 1;
+    o.dataDir = dir.path;
+    o.frames = 120;  // a beginning is enough
+    o.screenshot = fs::path(PF_BINARY_DIR) / "screenshots" / "autoplay_window.png";
+    o.atFrame = 100;
+    fs::create_directories(o.screenshot->parent_path());
+    fs::remove(*o.screenshot);
+    std::vector<AutoplayResult> results;
+    AutoplayHooks hooks;
+    hooks.paced = false;
+    ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].frames, 120);
+    ASSERT_TRUE(results[0].stats);
+    EXPECT_EQ(results[0].stats->frames, 120);
+    EXPECT_GT(results[0].stats->p50Ms, 0.0);
+    EXPECT_TRUE(fs::exists(*o.screenshot)) << "drawn in the window";
+}
+
 TEST(Autoplay, PlayingOnStopsAtTheFirstLevelNotWon) {
     TempDir dir;
     Options o;
@@ -119,6 +149,37 @@ TEST(Autoplay, PlayingOnStopsAtTheFirstLevelNotWon) {
     EXPECT_EQ(results[0].frames, 200);
     auto store = engine::SettingsStore::Open(dir.path / "settings.db");
     EXPECT_EQ(store->GetInt("levelId0", 0), 0) << "no win, no step forward";
+}
+
+// The bot plays the level table that the remote A/B values pick, like the game: from the data
+// folder's remote_config.json, and from --ab over it.
+TEST(Autoplay, PlaysTheTableTheRemoteValuesPick) {
+    struct Case {
+        const char* what;
+        const char* file;  // remote_config.json, or none
+        std::map<std::string, int> ab;
+        const char* table;
+    };
+    for (const Case& c : {Case{"no values", nullptr, {}, "LevelCfg_341.json"},
+                          Case{"--ab", nullptr, {{"ABCDtest", 411111}}, "LevelCfg_342.json"},
+                          Case{"file", R"({"ABCDtest": 511111})", {}, "LevelCfg_343.json"},
+                          Case{"--ab over the file",
+                               R"({"ABCDtest": 511111})",
+                               {{"ABCDtest", 411111}},
+                               "LevelCfg_342.json"}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.file) std::ofstream(dir.path / "remote_config.json") << c.file;
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.dataDir = dir.path;
+        o.ab = c.ab;
+        o.frames = 120;
+        AutoplayResult r;
+        ASSERT_EQ(RunAutoplay(o, r), kExitOk);
+        EXPECT_EQ(Table::LevelCfg::FileName(), c.table);
+    }
 }
 
 TEST(Autoplay, SameSeedPlaysTheSameLevelThree) {

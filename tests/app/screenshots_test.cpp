@@ -16,8 +16,8 @@
 #include "engine/physics/collider.h"
 #include "engine/puppet/puppet.h"
 #include "engine/render/image_io.h"
-#include "game/enemies/enemy.h"
 #include "game/base/behaviour_extensions.h"
+#include "game/enemies/enemy.h"
 #include "game/game_flow/game.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/ui/fail.h"
@@ -149,7 +149,9 @@ TEST(Screenshots, FightAndWinWindow) {
     Options o;
     o.headless = true;
     o.autoplay = true;
-    o.levels = 3;
+    // Five levels: the bot's head shots end most fights of the first three before a soldier
+    // carries two nails.
+    o.levels = 5;
     o.seed = 1;
     o.frames = 8000;  // per level; the bot needs about 4000
     TakeMoments(o, moments, shots);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/asset_paths.h"
 #include "engine/platform/settings_service.h"
 #include "game/base/event_manager.h"
@@ -135,6 +137,40 @@ TEST_F(DataModelTest, UserModelLevelSurvivesARestart) {
     EXPECT_EQ(engine::Settings().GetInt("gold", 0), 9);
     EXPECT_EQ(engine::Settings().GetInt("GOLD", 0), 0) << "a separate counter from spendable gold";
     UserModel::Instance()->Dispose();
+}
+
+TEST_F(DataModelTest, GoldIsNeverNegative) {
+    struct Case {
+        int saved, read, logLines;
+    };
+    for (const Case c : {Case{-2147481896, 0, 1}, Case{-5, 0, 1}, Case{0, 0, 0},
+                         Case{2147483647, 2147483647, 0}}) {
+        SCOPED_TRACE(c.saved);
+        engine::Settings().SetInt("GOLD", c.saved);
+        // A fresh start reads the save again.
+        scene.DestroyImmediate(&DataManager::Instance()->sceneObject());
+        SceneSingletonRegistry::ResetAll();
+        engine::LogCapture log;
+        EXPECT_EQ(DataManager::Instance()->Gold(), c.read);
+        EXPECT_EQ(log.Count("GOLD"), c.logLines);
+    }
+    DataManager::Instance()->SetGold(-40);
+    EXPECT_EQ(DataManager::Instance()->Gold(), 0);
+    EXPECT_EQ(engine::Settings().GetInt("GOLD", -1), 0);
+}
+
+TEST(Economy, GoldClampsToTheIntRange) {
+    constexpr int64_t kMax = std::numeric_limits<int>::max();
+    const std::pair<int64_t, int> cases[] = {{0, 0},
+                                             {300, 300},
+                                             {kMax, int(kMax)},
+                                             {kMax + 1, int(kMax)},
+                                             {int64_t{2147483000} + 2000, int(kMax)},
+                                             {-1, 0},
+                                             {int64_t{4} * kMax, int(kMax)},
+                                             {-kMax - 1, 0}};
+    for (auto [amount, gold] : cases)
+        EXPECT_EQ(Economy::ClampGold(amount), gold) << amount;
 }
 
 TEST(Economy, FormulasOverTableRows) {

@@ -6,6 +6,7 @@
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/data/tables/piece_description.h"
 #include "game/enemies/enemy.h"
 #include "game/game_flow/game_components.h"
 #include "game/level/level.h"
@@ -160,6 +161,40 @@ TEST_F(LevelBuilderTest, EnemiesAreReplacedWithPlatingCountedAfterIron) {
     EXPECT_EQ(level->transform().GetChild(0)->Find("holder"), nullptr);
 }
 
+// Ranges reaching the ends of int: every draw stays in range, and plating stops once every
+// part is covered instead of counting on.
+TEST_F(LevelBuilderTest, PlatingRangesAtTheEndsOfIntPlateWithinTheParts) {
+    struct Case {
+        const char* iron;
+        const char* armor;
+        bool ironHead, ironPelvis, armorHead, armorPelvis, armorArm, armorLeg;
+    };
+    const Case cases[] = {
+        {"0,2147483647", "0,0", true, true, false, false, false, false},
+        {"2147483647,2147483647", "2147483647,2147483647", true, true, false, false, true, true},
+        {"-2147483648,-2147483648", "0,2147483647", false, false, true, true, true, true},
+        {"-2147483648,-1", "-2147483648,0", false, false, false, false, false, false},
+        {"2147483647,0", "0,0", true, true, false, false, false, false},  // max below min
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.iron) + " | " + c.armor);
+        engine::SceneObject* level =
+            Build(Row(std::string("E,E|0|Grunt|") + c.iron + "|" + c.armor));
+        ASSERT_NE(level->GetComponent<Level>(), nullptr);
+        const auto enemies = level->GetComponentsInChildren<Enemy>(true);
+        ASSERT_EQ(enemies.size(), 2u);
+        for (const Enemy* e : enemies) {
+            EXPECT_EQ(e->ironSettings.Head, c.ironHead);
+            EXPECT_EQ(e->ironSettings.Pelvis, c.ironPelvis);
+            EXPECT_EQ(e->armorSettings.Head, c.armorHead);
+            EXPECT_EQ(e->armorSettings.Pelvis, c.armorPelvis);
+            EXPECT_EQ(e->armorSettings.Arm, c.armorArm);
+            EXPECT_EQ(e->armorSettings.Leg, c.armorLeg);
+        }
+        scene.DestroyImmediate(level);
+    }
+}
+
 TEST_F(LevelBuilderTest, MissingPieceIsSkippedWithOneLineAndTheLevelStillCompletes) {
     engine::LogCapture log;
     engine::SceneObject* level = Build(Row("A,Missing,B"));
@@ -178,3 +213,18 @@ TEST(LevelColor, HexToColor) {
 }
 
 }  // namespace
+
+TEST_F(LevelBuilderTest, CountsBeyondTheLimitsAreCutWithOneLine) {
+    engine::LogCapture log;
+    // Only the piece list is looked at: the roots go before their pieces arrive.
+    scene.DestroyImmediate(Level::GenLevelFromRow(Row("A,B,C|2000000000"), nullptr));
+    EXPECT_EQ(Level::grounps.size(), static_cast<size_t>(Table::kMaxMiddlePieces) + 2);
+    EXPECT_EQ(log.Count("at most 64"), 1);
+    scene.DestroyImmediate(Level::GenLevelFromRow(Row("A,B,C|0,2147483647"), nullptr));
+    EXPECT_LE(Level::grounps.size(), static_cast<size_t>(Table::kMaxMiddlePieces) + 2);
+
+    // Plating ranges up to the int maximum are drawn within the limit instead of overflowing.
+    engine::SceneObject* level = Build(Row("E,E|0|Grunt|0,2147483647|-5,2147483647"));
+    ASSERT_NE(level->GetComponent<Level>(), nullptr);
+    EXPECT_EQ(level->GetComponentsInChildren<Enemy>(true).size(), 2u);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
@@ -159,6 +160,63 @@ TEST_F(SettleTest, CollectPaysAfterTheCoinFlightStartsTheNextRunAndCloses) {
     EXPECT_EQ(scene.FindObjectOfType<Settle>(), nullptr);
 }
 
+// Gold near the int maximum: the payout saturates there instead of wrapping negative, in
+// memory and in the save.
+TEST_F(SettleTest, PayoutsSaturateAtTheIntMaximum) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* name;
+        int held, level, rewards, multiplier, gold;
+    };
+    for (const Case c :
+         {Case{"plain prize", 2147483000, 5, 0, 1, kMax}, Case{"award gold", 0, 5, kMax, 1, kMax},
+          Case{"multiplied", 100, 4, 1000000000, 4, kMax},
+          Case{"below the maximum", 2147483000, 4, 0, 2, 2147483600}}) {
+        SCOPED_TRACE(c.name);
+        DataManager* data = DataManager::Instance();
+        data->SetGold(c.held);
+        Settle* s = Win(c.level, c.rewards);
+        ASSERT_TRUE(s);
+        EXPECT_GE(s->passGold, 0);
+        s->GetGold(c.multiplier);
+        Seconds(1.6f);
+        EXPECT_EQ(data->Gold(), c.gold);
+        EXPECT_EQ(engine::Settings().GetInt("GOLD", -1), c.gold);
+        Frames(2);
+    }
+}
+
+// The saved level index as the win window shows and saves it: below 0 it reads as 0, and
+// at the top it stays where its level number still fits an int.
+TEST_F(SettleTest, SavedLevelIndexAtTheEndsOfInt) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int saved;
+        std::string shown;
+        int savedAfterWin;
+        int logLines;
+    };
+    for (const Case& c : {Case{-5, "Level 1", 1, 1}, Case{kMin, "Level 1", 1, 1},
+                          Case{kMax - 1, "Level 2147483647", kMax - 1, 0},
+                          Case{kMax, "Level 2147483647", kMax - 1, 0}}) {
+        SCOPED_TRACE(c.saved);
+        engine::Settings().SetInt("levelId0", c.saved);
+        engine::LogCapture log;
+        UserModel::Instance()->Dispose();
+        EXPECT_GE(UserModel::Instance()->LevelId(), 0);
+        EXPECT_EQ(log.Count("levelId0"), c.logLines);
+        EventManager::Instance()->Emit(CTEventType::SHOW_WINDOW, {std::string("victory_ui")});
+        Frames(1);
+        Settle* s = scene.FindObjectOfType<Settle>();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(TextOf(s->ImageLevel.Get(), "LevelText"), c.shown);
+        EXPECT_EQ(engine::Settings().GetInt("levelId0", -1), c.savedAfterWin);
+        EventManager::Instance()->Emit(CTEventType::REMOVE_ALL_WINDOW);
+        Frames(1);
+    }
+}
+
 TEST_F(SettleTest, ClosingBeforeThePayoutPaysNothing) {
     DataManager* data = DataManager::Instance();
     Settle* s = Win(2, 0);
@@ -298,6 +356,21 @@ TEST_F(SettleTest, AwardHintsCountAtOnceAndANewRunStartsFromZero) {
     EXPECT_EQ(data->InGameRewards(), 0);
     bus->Emit(CTEventType::HINT_NUMBER, {engine::Vec3{}, 100});
     EXPECT_EQ(data->InGameRewards(), 100) << "one counter across runs, not one per run";
+}
+
+TEST_F(SettleTest, AwardHintsSaturateAndNeverGoNegative) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    DataManager* data = DataManager::Instance();
+    struct Case {
+        int before, amount, after;
+    };
+    for (const Case c : {Case{kMax - 10, 50, kMax}, Case{kMax, kMax, kMax}, Case{70, -20, 50},
+                         Case{10, -50, 0}, Case{0, std::numeric_limits<int>::min(), 0}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.amount));
+        data->SetInGameRewards(c.before);
+        EventManager::Instance()->Emit(CTEventType::HINT_NUMBER, {engine::Vec3{}, c.amount});
+        EXPECT_EQ(data->InGameRewards(), c.after);
+    }
 }
 
 }  // namespace

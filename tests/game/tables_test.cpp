@@ -317,7 +317,9 @@ TEST_F(TablesTest, ValidateAllTablesReportsTheFirstBrokenFile) {
 TEST_F(TablesTest, LevelIdCyclesThroughTheLastThirtyRows) {
     WriteTable("LevelCfg_341.json", LevelTable(100));
     EXPECT_EQ(Level::GetLevelCfgCount(), 100);
-    const std::pair<int, int> cases[] = {{0, 1}, {99, 100}, {100, 71}, {129, 100}, {130, 71}};
+    // Indexes up to the int maximum land on a row of the loop.
+    const std::pair<int, int> cases[] = {{0, 1},    {99, 100},        {100, 71},       {129, 100},
+                                         {130, 71}, {2147483646, 97}, {2147483647, 98}};
     for (auto [index, row] : cases) {
         EXPECT_EQ(Level::GetLevelId(index), row) << "index " << index;
         const Table::LevelCfg* cfg = Level::GetLevelCfg(Level::GetLevelId(index));

@@ -523,6 +523,13 @@ def side_walls(p, z0, z1, h=3.0, y=0.0, gap=None, window=True):
                                                (z0 + z1) / 2], [0.6, h, z1 - z0], window)
 
 
+def far_gateway(p, z, y=0.0, h=3.0):
+    """Wall halves across the far end, open in the middle for the route: an enemy carried off
+    by a nail is pinned there instead of landing out of sight in the next piece."""
+    for side in (-1, 1):
+        wall(p.t, p.geo, p.theme, "FarWall", [side * 3.05, y + h / 2, z], [3.5, h, 0.5])
+
+
 def piece_start(name, theme, variant):
     p = Piece(name, theme)
     t = p.t
@@ -566,6 +573,7 @@ def piece_mid_crossfire(name, theme):
     p.enemy(a, [2.2, 0, 5.5])
     p.enemy(b, [-0.8, 0, 12.0])
     p.enemy(b, [2.0, 0, 12.5])
+    far_gateway(p, 14.0)
     return p.finish((-2, 14))
 
 
@@ -588,6 +596,7 @@ def piece_mid_platform(name, theme):
     p.enemy(a, [1.8, 0, 4.5])
     p.enemy(b, [0.8, 1.6, 12.5])
     p.enemy(b, [-2.2, 1.6, 13.0])
+    far_gateway(p, 14.0, y=1.6)
     # The last point hops back down onto the next piece (at height 0).
     return p.finish((-2, 14))
 
@@ -612,6 +621,7 @@ def piece_mid_gate(name, theme):
     p.enemy(a, [1.4, 0, 5.2])
     p.enemy(c, [0.5, 0, 13.5])
     p.enemy(c, [-2.3, 0, 13.0])
+    far_gateway(p, 15.0, h=3.4)
     return p.finish((-2, 15))
 
 

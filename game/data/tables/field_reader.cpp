@@ -6,14 +6,16 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/abbreviate.h"
+
 namespace Table {
 namespace {
 
-// How a JSON value reads in an error message.
+// How a JSON value reads in an error message; long values are cut.
 std::string Describe(const nlohmann::json& v) {
     if (v.is_number_float()) return "a fractional number (" + v.dump() + ")";
     if (v.is_number_integer()) return "an integer (" + v.dump() + ")";
-    if (v.is_string()) return "a string (" + v.dump() + ")";
+    if (v.is_string()) return "a string (" + engine::Abbreviate(v.dump()) + ")";
     if (v.is_boolean())
         return std::string("a boolean (") + (v.get<bool>() ? "true" : "false") + ")";
     if (v.is_null()) return "null";
@@ -38,6 +40,10 @@ FieldReader::FieldReader(const nlohmann::json& row, std::string where)
 
 void FieldReader::Fail(const char* field, std::string_view what) {
     error_ = where_ + ", field \"" + field + "\": " + std::string(what);
+}
+
+void FieldReader::Require(bool holds, const char* field, std::string_view rule) {
+    if (ok() && !holds) Fail(field, rule);
 }
 
 const nlohmann::json* FieldReader::Find(const char* field, bool required) {

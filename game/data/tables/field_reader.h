@@ -23,6 +23,10 @@ public:
     // Absent or null leaves `out` empty; otherwise it must be {"item": [numbers]}.
     void FloatArray(const char* field, std::optional<floatArray>& out);
 
+    // A rule the value read into a field must keep ("must be greater than 0"): when it does
+    // not hold the row fails with that field named. Does nothing after an earlier error.
+    void Require(bool holds, const char* field, std::string_view rule);
+
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 

@@ -1,7 +1,9 @@
 #include "game/data/tables/level_cfg.h"
 
+#include "engine/core/abbreviate.h"
 #include "game/base/cfg.h"
 #include "game/data/ab_test_values.h"
+#include "game/data/tables/piece_description.h"
 #include "game/data/tables/table_loader.h"
 
 namespace Table {
@@ -25,9 +27,21 @@ LevelCfg LevelCfg::ReadRow(FieldReader& r) {
     LevelCfg c;
     r.Int("id", c.id);
     r.Int("isauto", c.isauto);
+    r.Require(
+        c.isauto == 0 || c.isauto == 1, "isauto",
+        "must be 1 (built from pieces) or 0 (an authored map), found " + std::to_string(c.isauto));
     r.Int("environment", c.environment);
     r.String("floor", c.floor);
     r.String("level", c.level);
+    if (r.ok() && c.isauto == 1) {
+        std::string error;
+        const bool readable = ParsePieceDescription(c.level, error).has_value();
+        r.Require(readable, "level", error);
+    } else if (r.ok()) {
+        r.Require(IsPlainAssetName(c.level), "level",
+                  "must name an authored map (letters, digits, '_', '-'), found \"" +
+                      engine::Abbreviate(c.level) + "\"");
+    }
     r.String("decoration", c.decoration);
     r.FloatArray("_scenepos", c._scenepos);
     r.String("bosstype", c.bosstype);

@@ -28,6 +28,11 @@ struct LevelCfg {
     const std::vector<float>* offset() const { return _offset ? &_offset->item : nullptr; }
 
     static constexpr const char* kListMember = "LevelCfgs";
+    // Where the templates a row names live: pieces and authored maps by name, enemy kinds as
+    // "Enemys/" + kind.
+    static constexpr const char* kPieceFolder = "Assets/AssetsPackage/Groups/";
+    static constexpr const char* kMapFolder = "Assets/AssetsPackage/Maps/";
+    static constexpr const char* kEnemyFolder = "Enemys/";
     // Indexes past the end cycle through the last 30 rows.
     static constexpr size_t kMinRows = 30;
     static constexpr std::array<const char*, 3> kVariants = {"341", "342", "343"};

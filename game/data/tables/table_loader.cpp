@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/json_parse.h"
 
 namespace Table::detail {
 
@@ -17,11 +18,9 @@ std::string ReadRows(const std::string& fileName, const char* listMember, size_t
     text << in.rdbuf();
 
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        return path + ": not valid JSON: " + e.what();
-    }
+    // Syntax errors, and numbers beyond a double such as 1e309, with where they stopped.
+    if (std::string error; !engine::ParseJson(text.str(), doc, error))
+        return path + ": not valid JSON: " + error;
     if (!doc.is_object()) return path + ": expected an object holding \"" + listMember + "\"";
     auto list = doc.find(listMember);
     if (list == doc.end()) return path + ": missing list member \"" + listMember + "\"";

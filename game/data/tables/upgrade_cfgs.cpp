@@ -9,6 +9,9 @@ WeaponSpeedSkillCfg WeaponSpeedSkillCfg::ReadRow(FieldReader& r) {
     r.Int("speed_lev", c.speed_lev);
     r.Int("speed_expend", c.speed_expend);
     r.Float("speed_grow_index", c.speed_grow_index);
+    r.Require(c.speed_grow_index > 0, "speed_grow_index",
+              "must be greater than 0 (it scales the time between shots), found " +
+                  std::to_string(c.speed_grow_index));
     return c;
 }
 
@@ -21,6 +24,9 @@ WeaponPowerSkillCfg WeaponPowerSkillCfg::ReadRow(FieldReader& r) {
     r.Int("power_lev", c.power_lev);
     r.Int("power_expend", c.power_expend);
     r.Float("power_grow_index", c.power_grow_index);
+    r.Require(c.power_grow_index > 0, "power_grow_index",
+              "must be greater than 0 (it scales the nail speed), found " +
+                  std::to_string(c.power_grow_index));
     return c;
 }
 

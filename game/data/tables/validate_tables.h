@@ -1,7 +1,8 @@
 #pragma once
 // Start-up check of every shipped table file, all variants included, before anything else
-// reads them. A bad table stops the program with this message instead of surfacing later
-// as a half-built level.
+// reads them: syntax, field types and ranges, values that can never work (see each record's
+// ReadRow), and the pieces, enemy kinds and authored maps the level rows name. A bad table
+// stops the program with this message instead of surfacing later as a half-built level.
 #include <optional>
 #include <string>
 

@@ -24,7 +24,12 @@ WepShopCfg WepShopCfg::ReadRow(FieldReader& r) {
     r.Int("id", c.id);
     r.String("wep_name", c.wep_name);
     r.Float("shoot_interval", c.shoot_interval);
+    r.Require(c.shoot_interval > 0, "shoot_interval",
+              "must be greater than 0 seconds, found " + std::to_string(c.shoot_interval));
     r.Float("shoot_speed", c.shoot_speed);
+    r.Require(
+        c.shoot_speed > 0, "shoot_speed",
+        "must be greater than 0 or nails never arrive, found " + std::to_string(c.shoot_speed));
     r.Int("random_price", c.random_price);
     r.Int("assign_price", c.assign_price);
     r.String("wep_pic", c.wep_pic);

@@ -135,6 +135,50 @@ TEST_F(TweenSafety, AComponentTargetEndsTheTweenWithIt) {
     EXPECT_EQ(sets, 0);
 }
 
+// The setters write through a raw pointer on purpose: once the last owner lets the value go,
+// any further write is a use after free the sanitizer build reports.
+TEST_F(TweenSafety, ABoundSharedObjectLetGoEndsItsTweenQuietly) {
+    struct Case {
+        const char* name;
+        bool nested;
+        bool releasedBeforeStart;
+    };
+    for (const Case c : {Case{"standalone", false, false}, Case{"inside a sequence", true, false},
+                         Case{"let go before it started", false, true}}) {
+        SCOPED_TRACE(c.name);
+        completes = kills = updates = 0;
+        auto value = std::make_shared<float>(0.0f);
+        float* raw = value.get();
+        int callbacks = 0;
+        TweenHandle t =
+            Watched(tweens.To([raw] { return *raw; }, [raw](float v) { *raw = v; }, 10.0f, 1)
+                        .BindTo(value));
+        EXPECT_EQ(value.use_count(), 1) << "bound weakly";
+        SequenceHandle seq;
+        if (c.nested)
+            seq =
+                tweens.NewSequence().Append(t).AppendCallback([&] { ++callbacks; }).OnComplete([&] {
+                    ++callbacks;
+                });
+        if (!c.releasedBeforeStart) {
+            Run(4);
+            EXPECT_GT(*raw, 0.0f) << "plays while owned";
+        }
+        value.reset();
+        Run(20);  // past the end
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_FALSE(seq.IsActive());
+        EXPECT_EQ(completes + kills + callbacks, 0);
+    }
+    // Bound to nothing at all: nothing to animate, so it never plays.
+    int sets = 0;
+    TweenHandle none = tweens.To([] { return 0.0f; }, [&](float) { ++sets; }, 1.0f, 1)
+                           .BindTo(std::weak_ptr<const void>{});
+    Run(3);
+    EXPECT_FALSE(none.IsActive());
+    EXPECT_EQ(sets, 0);
+}
+
 TEST_F(TweenSafety, DestroyingANestedTweensTargetKillsTheSequenceQuietly) {
     SceneObject* a = scene.CreateObject("a");
     SceneObject* b = scene.CreateObject("b");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -68,6 +71,37 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
     }
     EXPECT_TRUE(differs);
     EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(Random, InclusiveRangesHoldUpToTheEndsOfInt) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        int min, max;
+    };
+    for (const Case c : {Case{-3, 6}, Case{0, 0}, Case{kMax - 1, kMax}, Case{kMax, kMax},
+                         Case{kMin, kMin + 1}, Case{kMin, kMax}, Case{-1, kMax}}) {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max));
+        Random a(7), b(7);
+        bool sawMax = false;
+        for (int i = 0; i < 200; ++i) {
+            const int x = a.RangeInclusive(c.min, c.max);
+            EXPECT_GE(x, c.min);
+            EXPECT_LE(x, c.max);
+            sawMax = sawMax || x == c.max;
+            // Where max + 1 fits, it is the same draw as the half-open range.
+            if (c.max < kMax) {
+                EXPECT_EQ(x, b.Range(c.min, c.max + 1));
+            }
+        }
+        if (int64_t{c.max} - c.min < 4) {
+            EXPECT_TRUE(sawMax) << "the top end is drawn";
+        }
+    }
+    // An empty range draws nothing: the stream goes on as if it had not been asked.
+    Random a(3), b(3);
+    EXPECT_EQ(a.RangeInclusive(5, 4), 5);
+    EXPECT_EQ(a.NextU32(), b.NextU32());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A writer killed at an arbitrary moment must never lose a value whose set had returned.
+// A writer killed at an arbitrary moment must never lose a value the store reported saved.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
@@ -23,14 +26,31 @@ std::string Key(int i) {
     return "k" + std::to_string(i);
 }
 
-// Runs in the forked child: endless SetInt("k<i>", base + i), each acknowledged with i on the
-// pipe only after the set returned. Never returns into the test framework.
+// Runs in the forked child: endless SetInt("k<i>", base + i) in bursts of 1 to 64 sets, so
+// the writer coalesces them into batches of every size; each set is acknowledged with i on
+// the pipe only once the store reports it saved. Never returns into the test framework.
 [[noreturn]] void WriteUntilKilled(const fs::path& file, int base, int ackFd) {
     auto store = SettingsStore::Open(file);
     if (!store->IsDurable()) _exit(2);
-    for (int i = 0;; ++i) {
-        if (!store->SetInt(Key(i), base + i)) _exit(3);
-        if (write(ackFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+    std::mt19937 rng(static_cast<unsigned>(base));
+    std::vector<uint64_t> seqs;  // of set i, for every i not yet acknowledged
+    int next = 0;
+    int acked = 0;
+    for (;;) {
+        const int burst = 1 + static_cast<int>(rng() % 64);
+        for (int b = 0; b < burst; ++b, ++next) {
+            if (!store->SetInt(Key(next), base + next)) _exit(3);
+            seqs.push_back(store->LastSetSeq());
+        }
+        while (acked < next) {
+            store->WaitSaved(seqs[static_cast<std::size_t>(acked)], std::chrono::seconds(10));
+            const uint64_t saved = store->SavedSeq();
+            if (saved < seqs[static_cast<std::size_t>(acked)]) _exit(5);
+            for (; acked < next && seqs[static_cast<std::size_t>(acked)] <= saved; ++acked) {
+                if (write(ackFd, &acked, sizeof acked) != static_cast<ssize_t>(sizeof acked))
+                    _exit(4);
+            }
+        }
     }
 }
 
@@ -69,7 +89,7 @@ int RunAndKillWriter(const fs::path& file, int base, int minAcks) {
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "writer stopped early, exit " << WEXITSTATUS(status);
     }
-    // Acknowledgements still in the pipe count too: their sets had returned.
+    // Acknowledgements still in the pipe count too: their sets were saved.
     while (ReadAck(fds[0], &i)) {
         EXPECT_EQ(i, acked);
         ++acked;
@@ -97,15 +117,16 @@ TEST(SettingsStoreCrashTest, KilledWriterNeverLosesAnAcknowledgedValue) {
             ASSERT_EQ(store->GetInt(Key(i), -1), base + i) << Key(i);
             expected[i] = base + i;
         }
-        // The set after the last acknowledgement may or may not have landed; later keys must
-        // still hold what earlier rounds acknowledged.
-        const auto old = expected.find(acked);
-        const int oldValue = old != expected.end() ? old->second : -1;
-        const int pending = store->GetInt(Key(acked), -1);
-        EXPECT_TRUE(pending == oldValue || pending == base + acked) << pending;
-        if (pending == base + acked) expected[acked] = pending;
+        // Sets after the last acknowledgement may or may not have landed, but commits are
+        // whole and in order: what landed is a run of keys right after the acknowledged
+        // ones, and every later key still holds what earlier rounds put there.
+        int landed = acked;
+        while (store->GetInt(Key(landed), -1) == base + landed) {
+            expected[landed] = base + landed;
+            ++landed;
+        }
         for (const auto& [key, value] : expected) {
-            if (key > acked) {
+            if (key >= landed) {
                 ASSERT_EQ(store->GetInt(Key(key), -1), value) << Key(key);
             }
         }

@@ -1,10 +1,12 @@
-// How the store copes with a bad file, an unusable path and failing writes.
+// How the store copes with a bad file, an intact file it cannot use, an unusable path and
+// failing writes.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,11 +18,13 @@
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "tests/engine/platform/temp_dir.h"
+#include "tests/engine/platform/unprivileged.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::testing::RunUnprivileged;
 using engine::testing::TempDir;
 
 std::string ReadBytes(const fs::path& file) {
@@ -80,12 +84,6 @@ const Damage kDamages[] = {
          WriteBytes(f, bytes);
      }},
     {"TruncatedToFirstPage", [](const fs::path& f) { fs::resize_file(f, 4096); }},
-    {"ForeignDatabase",
-     [](const fs::path& f) {
-         fs::remove(f);
-         Exec(f, "CREATE TABLE scores(name TEXT, points INTEGER)");
-     }},
-    {"NewerSchemaVersion", [](const fs::path& f) { Exec(f, "PRAGMA user_version = 2"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, CorruptStoreTest, ::testing::ValuesIn(kDamages),
@@ -154,6 +152,74 @@ TEST(SettingsStoreRecoveryTest, EmptyFileIsAFreshStore) {
     EXPECT_TRUE(store->IsDurable());
     EXPECT_TRUE(store->SetInt("GOLD", 4));
     EXPECT_TRUE(AsideFiles(dir.path(), "settings.db").empty());
+}
+
+// Files SQLite does not call corrupt, but the store cannot use: sound saves that must be left
+// exactly as they are (another program's database, a newer game's save, a file the user may
+// not open, a companion path that is in the way).
+struct Obstacle {
+    const char* name;
+    std::function<void(const fs::path& file)> apply;
+    std::function<void(const fs::path& file)> undo;  // what the user would do about it
+    bool asOtherUser = false;                        // permission bits, which root ignores
+};
+void PrintTo(const Obstacle& o, std::ostream* os) {
+    *os << o.name;
+}
+
+const Obstacle kObstacles[] = {
+    {"ForeignDatabase", [](const fs::path& f) { Exec(f, "PRAGMA application_id = 1234"); },
+     [](const fs::path& f) { Exec(f, "PRAGMA application_id = 1346784339"); }},
+    {"NewerSchemaVersion", [](const fs::path& f) { Exec(f, "PRAGMA user_version = 2"); },
+     [](const fs::path& f) { Exec(f, "PRAGMA user_version = 1"); }},
+    {"WalPathIsAFolder",
+     [](const fs::path& f) { fs::create_directories(f.string() + "-wal/inside"); },
+     [](const fs::path& f) { fs::remove_all(f.string() + "-wal"); }},
+    {"NoPermissions", [](const fs::path& f) { fs::permissions(f, fs::perms::none); },
+     [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write); },
+     true},
+};
+
+class IntactStoreTest : public ::testing::TestWithParam<Obstacle> {};
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, IntactStoreTest, ::testing::ValuesIn(kObstacles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(IntactStoreTest, IsLeftAloneAndTheGameRunsFromMemory) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);  // the check may run as another user
+    const fs::path file = dir / "settings.db";
+    {
+        auto store = SettingsStore::Open(file);
+        ASSERT_TRUE(store->SetInt("GOLD", 55));
+    }
+    GetParam().apply(file);
+    const std::string before = ReadBytes(file);
+
+    const auto check = [&]() -> std::string {
+        LogCapture log;
+        auto store = SettingsStore::Open(file);
+        if (store->IsDurable()) return "the store claims to be durable";
+        if (log.Lines().size() != 1) return std::to_string(log.Lines().size()) + " log lines";
+        const std::string line = log.Lines()[0];
+        if (line.find(file.string()) == std::string::npos ||
+            line.find("changes will not be saved") == std::string::npos) {
+            return "log line: " + line;
+        }
+        if (line.find("moved") != std::string::npos) return "log line: " + line;
+        store->SetInt("GOLD", 1);  // kept for this run only
+        if (store->GetInt("GOLD", 0) != 1) return "the run does not see its own set";
+        return "";
+    };
+    EXPECT_EQ(GetParam().asOtherUser ? RunUnprivileged(check) : check(), "");
+
+    EXPECT_TRUE(AsideFiles(dir.path(), "settings.db").empty());
+    EXPECT_TRUE(ReadBytes(file) == before) << "the file was changed";
+    GetParam().undo(file);
+    LogCapture log;
+    auto store = SettingsStore::Open(file);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    EXPECT_EQ(store->GetInt("GOLD", 0), 55) << "the progress is all there";
 }
 
 struct BadPath {
@@ -228,62 +294,69 @@ private:
     sighandler_t oldHandler_;
 };
 
-TEST(SettingsStoreRecoveryTest, SetOnAFullDiskReturnsFalseAndKeepsTheOldValue) {
+TEST(SettingsStoreRecoveryTest, CommitsFailingOnAFullDiskAreLoggedAndRetried) {
     TempDir dir;
     const fs::path file = dir / "settings.db";
     auto store = SettingsStore::Open(file);
     ASSERT_TRUE(store->SetInt("GOLD", 1));
+    ASSERT_TRUE(store->Flush());
 
     LogCapture log;
-    bool bigSaved = true;
-    bool goldSaved = true;
     {
         FileSizeLimit limit(1024);  // smaller than the files already are
-        bigSaved = store->SetString("big", std::string(256 * 1024, 'x'));
-        goldSaved = store->SetInt("GOLD", 2);
+        EXPECT_TRUE(store->SetString("big", std::string(256 * 1024, 'x')));
+        EXPECT_TRUE(store->SetInt("GOLD", 2));
+        EXPECT_EQ(store->GetInt("GOLD", 0), 2) << "the game sees its sets at once";
+        EXPECT_FALSE(store->Flush());
+        EXPECT_FALSE(store->IsSaved("GOLD"));
+        EXPECT_FALSE(store->IsSaved("big"));
     }
-    EXPECT_FALSE(bigSaved);
-    EXPECT_FALSE(goldSaved);
-    ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_NE(log.Lines()[0].find("\"big\""), std::string::npos);
-    EXPECT_NE(log.Lines()[0].find(file.string()), std::string::npos);
-    EXPECT_NE(log.Lines()[1].find("\"GOLD\""), std::string::npos);
-    EXPECT_EQ(store->GetInt("GOLD", 0), 1);
+    // One line for the failing disk, not one per attempt.
+    EXPECT_EQ(log.Count("cannot save"), 1);
+    EXPECT_EQ(log.Count(file.string()), 1);
 
-    // Once there is room again the same store works, and nothing half-written remains.
-    EXPECT_TRUE(store->SetInt("after", 3));
+    // Once there is room again the writer gets there by itself.
+    ASSERT_TRUE(store->WaitSaved(store->LastSetSeq(), std::chrono::seconds(30)));
+    EXPECT_TRUE(store->IsSaved("GOLD"));
+    EXPECT_EQ(log.Count("saved 2 values after"), 1);
     store.reset();
     log.Clear();
     store = SettingsStore::Open(file);
     EXPECT_TRUE(log.Lines().empty());
-    EXPECT_EQ(store->GetInt("GOLD", 0), 1);
-    EXPECT_EQ(store->GetString("big", "none"), "none");
-    EXPECT_EQ(store->GetInt("after", 0), 3);
+    EXPECT_EQ(store->GetInt("GOLD", 0), 2);
+    EXPECT_EQ(store->GetString("big", "none").size(), 256u * 1024u);
 }
 
 TEST(SettingsStoreRecoveryTest, ReadOnlyFileIsReadButSetsFail) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
     TempDir dir;
+    fs::permissions(dir.path(), fs::perms::all);  // the check may run as another user
     const fs::path file = dir / "settings.db";
     {
         auto store = SettingsStore::Open(file);
         ASSERT_TRUE(store->SetInt("GOLD", 12));
     }
     fs::permissions(file, fs::perms::owner_read);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(file.c_str(), engine::testing::kNobody, 0), 0);
+    }
 
-    LogCapture log;
-    auto store = SettingsStore::Open(file);
-    EXPECT_EQ(store->GetInt("GOLD", 0), 12);
-    EXPECT_FALSE(store->IsDurable());
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Count("read-only"), 1);
-    log.Clear();
-    EXPECT_FALSE(store->SetInt("GOLD", 13));
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("\"GOLD\""), std::string::npos);
-    EXPECT_EQ(store->GetInt("GOLD", 0), 12);
+    const std::string problem = RunUnprivileged([&]() -> std::string {
+        LogCapture log;
+        auto store = SettingsStore::Open(file);
+        if (store->GetInt("GOLD", 0) != 12) return "the saved value is not read";
+        if (store->IsDurable()) return "the store claims to be durable";
+        if (log.Lines().size() != 1 || log.Count("read-only") != 1) return "open log lines";
+        log.Clear();
+        if (store->SetInt("GOLD", 13)) return "the set claims success";
+        if (log.Lines().size() != 1 || log.Count("\"GOLD\"") != 1) return "set log lines";
+        if (store->IsSaved("GOLD")) return "the set claims to be saved";
+        return "";
+    });
+    EXPECT_EQ(problem, "");
     EXPECT_TRUE(AsideFiles(dir.path(), "settings.db").empty());
     fs::permissions(file, fs::perms::owner_all);
+    auto store = SettingsStore::Open(file);
+    EXPECT_EQ(store->GetInt("GOLD", 0), 12);
 }
 
 }  // namespace

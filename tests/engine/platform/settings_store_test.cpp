@@ -1,6 +1,7 @@
 #include "engine/platform/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <memory>
@@ -127,17 +128,91 @@ TEST(SettingsStoreFileTest, ValuesSurviveCloseAndReopen) {
     EXPECT_EQ(store->GetInt("mixed", -1), -1);
     EXPECT_EQ(store->GetString("mixed", ""), "text wins");
     EXPECT_EQ(store->GetInt("never", 3), 3);
-    EXPECT_TRUE(log.Lines().empty());
+    ASSERT_EQ(log.Lines().size(), 1u) << "only the int read of a text key is worth a line";
+    EXPECT_NE(log.Lines()[0].find("\"mixed\""), std::string::npos);
 }
 
-TEST(SettingsStoreFileTest, TwoStoresOnOneFileSeeEachOthersWrites) {
+TEST(SettingsStoreFileTest, AStoreReadsWhatAnotherHadSavedWhenItOpened) {
+    // Each store answers from its own memory: a second one (another game process) sees what
+    // was saved before it opened, and later sets of its own.
     TempDir dir;
     auto a = SettingsStore::Open(dir / "settings.db");
-    auto b = SettingsStore::Open(dir / "settings.db");
     ASSERT_TRUE(a->SetInt("GOLD", 10));
+    ASSERT_TRUE(a->Flush());
+    auto b = SettingsStore::Open(dir / "settings.db");
     EXPECT_EQ(b->GetInt("GOLD", 0), 10);
     ASSERT_TRUE(b->SetInt("GOLD", 11));
-    EXPECT_EQ(a->GetInt("GOLD", 0), 11);
+    EXPECT_EQ(b->GetInt("GOLD", 0), 11);
+    ASSERT_TRUE(b->Flush());
+    b.reset();
+    a.reset();
+    EXPECT_EQ(SettingsStore::Open(dir / "settings.db")->GetInt("GOLD", 0), 11) << "last save wins";
+}
+
+// Values that no set of the game writes, put into the file by hand or by another program.
+struct ForeignValue {
+    const char* name;
+    const char* sql;  // the value as an SQL literal
+    bool isInt;       // what a get of that kind finds
+    bool isText;
+};
+
+TEST(SettingsStoreFileTest, AValueOfTheWrongTypeReadsAsTheDefaultWithOneLine) {
+    const ForeignValue cases[] = {
+        {"text", "'12'", false, true},
+        {"real", "3.5", false, false},
+        {"blob", "x'00ff'", false, false},
+        {"huge int", "1099511627776", false, false},  // beyond int
+        {"int", "7", true, false},
+    };
+    TempDir dir;
+    const auto file = dir / "settings.db";
+    SettingsStore::Open(file).reset();  // the schema
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        for (const ForeignValue& c : cases) {
+            const std::string sql =
+                "INSERT INTO settings VALUES('" + std::string(c.name) + "', " + c.sql + ")";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        }
+        sqlite3_close(db);
+    }
+    LogCapture log;
+    auto store = SettingsStore::Open(file);
+    EXPECT_TRUE(log.Lines().empty());
+    for (const ForeignValue& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        const int asInt = store->GetInt(c.name, -9);
+        const std::string asText = store->GetString(c.name, "def");
+        EXPECT_EQ(asInt, c.isInt ? 7 : -9);
+        EXPECT_EQ(asText, c.isText ? "12" : "def");
+        // One line for the first get of the wrong kind, naming the file and key; no more
+        // until the key is set again.
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(file.string()), std::string::npos);
+        EXPECT_NE(log.Lines()[0].find("\"" + std::string(c.name) + "\""), std::string::npos);
+        EXPECT_NE(log.Lines()[0].find("default"), std::string::npos);
+        store->GetInt(c.name, -9);
+        store->GetString(c.name, "def");
+        EXPECT_EQ(log.Lines().size(), 1u);
+        // A set of the game's own puts it right.
+        ASSERT_TRUE(store->SetInt(c.name, 5));
+        log.Clear();
+        EXPECT_EQ(store->GetInt(c.name, -9), 5);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+TEST(SettingsStoreFileTest, LongValuesAreCutInLogLines) {
+    TempDir dir;
+    auto store = SettingsStore::Open(dir / "settings.db");
+    ASSERT_TRUE(store->SetString("SIGNDATE", std::string(100'000, 'y')));
+    LogCapture log;
+    EXPECT_EQ(store->GetInt("SIGNDATE", 0), 0);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_LT(log.Lines()[0].size(), 300u);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// Balance tables under mutation: every input either loads or is rejected with a message; none
+// may throw or crash.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/data/tables/tables.h"
+#include "tests/fuzz/asset_sandbox.h"
+#include "tests/fuzz/fuzz_harness.h"
+
+namespace {
+
+struct TableKind {
+    const char* listMember;
+    std::string fileName;
+    std::function<bool(const std::string& fileName)> load;  // true when it loaded
+};
+
+template <class T>
+TableKind Kind(std::string fileName) {
+    return {T::kListMember, std::move(fileName),
+            [](const std::string& file) { return Table::LoadTable<T>(file).ok(); }};
+}
+
+std::vector<TableKind> Kinds() {
+    using namespace Table;
+    return {Kind<EnvironmentCfg>(EnvironmentCfg::FileName()),
+            Kind<BossCfg>(BossCfg::FileName()),
+            Kind<WeaponSpeedSkillCfg>(WeaponSpeedSkillCfg::FileName()),
+            Kind<WeaponPowerSkillCfg>(WeaponPowerSkillCfg::FileName()),
+            Kind<OfflineCfg>(OfflineCfg::FileName()),
+            Kind<SignCfg>(SignCfg::FileName()),
+            Kind<LevelCfg>(LevelCfg::FileNameForVariant("341")),
+            Kind<WepShopCfg>(WepShopCfg::FileNameForVariant("Fast"))};
+}
+
+// The kind whose list member the text names first; a text naming none is read as levels.
+const TableKind& KindOf(const std::vector<TableKind>& kinds, const std::string& text) {
+    const TableKind* best = &kinds[6];
+    size_t bestAt = std::string::npos;
+    for (const TableKind& k : kinds) {
+        const size_t at = text.find(std::string("\"") + k.listMember + "\"");
+        if (at < bestAt) {
+            bestAt = at;
+            best = &k;
+        }
+    }
+    return *best;
+}
+
+TEST(TableFuzz, MutatedTablesLoadOrAreRejected) {
+    fuzz::AssetSandbox sandbox("tables", {"tables"});
+    const std::vector<TableKind> kinds = Kinds();
+    fuzz::Target target;
+    target.name = "tables";
+    for (const char* file : {"EnvironmentCfg.json", "BossCfg.json", "WeaponSpeedSkillCfg.json",
+                             "WeaponPowerSkillCfg.json", "OfflineCfg.json", "SignCfg.json",
+                             "LevelCfg_341.json", "LevelCfg_342.json", "LevelCfg_343.json",
+                             "WepShopCfg_Fast.json", "WepShopCfg_Slow.json"}) {
+        target.corpus.push_back(fuzz::AssetSandbox::ReadShipped(std::string("tables/") + file));
+    }
+    // Each of these aborted the game once.
+    target.knownCrashers = {
+        R"({"BossCfgs": [{"bossLevel": 1e309}]})",
+        R"({"SignCfgs": [{"day": -1e309, "thing": 1, "icon": "", "id": 1, "amount": 1}]})",
+        R"({"WepShopCfgs": [{"id": 3, "wep_name": "x", "shoot_interval": 1e400}]})",
+    };
+    target.run = [&](const std::string& input) {
+        const TableKind& kind = KindOf(kinds, input);
+        sandbox.Write("tables/" + kind.fileName, input);
+        engine::LogCapture quiet;
+        kind.load(kind.fileName);
+    };
+    fuzz::Run(target);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Every level of every level-table variant can be won: the bot plays each one with seed 1 from
+// a save standing at that level, the way a player reaches it. Rows that differ only in their
+// id build the same level from the same seed, so each distinct row is played once, under the
+// first level number that has it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_runner.h"
+#include "engine/platform/settings_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The longest win takes the bot about 8,000 frames; a stuck run fails at this limit.
+constexpr int64_t kLevelFrames = 14000;
+
+// digit 0 of the remote value "ABCDtest" that picks each table variant
+const std::map<std::string, int> kVariantDigit = {{"341", 3}, {"342", 4}, {"343", 5}};
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "pinfall-levels-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+// The table's rows; none when it cannot be read (then no case is made and the run fails).
+nlohmann::json Rows(const std::string& variant) {
+    std::ifstream in(fs::path(PF_SOURCE_DIR) / "assets/tables" / ("LevelCfg_" + variant + ".json"));
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object() || !doc.contains("LevelCfgs") || !doc["LevelCfgs"].is_array())
+        return nlohmann::json::array();
+    return doc["LevelCfgs"];
+}
+
+// The row without its id: what the level is built from.
+std::string BuildKey(nlohmann::json row) {
+    row.erase("id");
+    return row.dump();
+}
+
+struct LevelCase {
+    std::string variant;
+    int level = 0;
+    std::vector<std::string> sameAs;  // other levels (variant:level) with the same row
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << "table " << c.variant << " level " << c.level;
+}
+
+// Distinct rows across the three variants, in table order.
+std::vector<LevelCase> DistinctLevels() {
+    std::vector<LevelCase> cases;
+    std::map<std::string, size_t> byKey;
+    for (const auto& [variant, digit] : kVariantDigit) {
+        const nlohmann::json rows = Rows(variant);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::string key = BuildKey(rows[i]);
+            const int level = static_cast<int>(i) + 1;
+            if (auto it = byKey.find(key); it != byKey.end()) {
+                cases[it->second].sameAs.push_back(variant + ":" + std::to_string(level));
+                continue;
+            }
+            byKey[key] = cases.size();
+            cases.push_back({variant, level, {}});
+        }
+    }
+    return cases;
+}
+
+std::string Describe(const AutoplayResult& r) {
+    return "level " + std::to_string(r.level) + " " + r.result + " frames " +
+           std::to_string(r.frames) + " shots " + std::to_string(r.shots) + " hits " +
+           std::to_string(r.hits) + " kills " + std::to_string(r.kills);
+}
+
+class EveryLevel : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(EveryLevel, IsWonByTheBotWithSeedOne) {
+    const LevelCase& c = GetParam();
+    TempDir dir;
+    {
+        auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->SetInt("levelId0", c.level - 1));
+    }
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.levels = 1;
+    o.seed = 1;
+    o.dataDir = dir.path;
+    o.frames = kLevelFrames;
+    o.ab["ABCDtest"] = kVariantDigit.at(c.variant) * 100000 + 11111;
+    std::vector<AutoplayResult> results;
+    ASSERT_EQ(RunAutoplay(o, results), kExitOk);
+    ASSERT_EQ(results.size(), 1u);
+    std::string also;
+    for (const std::string& s : c.sameAs)
+        also += " " + s;
+    EXPECT_EQ(results[0].level, c.level);
+    EXPECT_EQ(results[0].result, "win")
+        << "table " << c.variant << ": " << Describe(results[0])
+        << (also.empty() ? "" : "; the same row is also level" + also);
+}
+
+// Test names carry the variant and third of the table, so ctest can run them in groups.
+std::string CaseName(const testing::TestParamInfo<LevelCase>& info) {
+    const LevelCase& c = info.param;
+    const int third = (c.level - 1) / 15 + 1;
+    return "v" + c.variant + "_part" + std::to_string(third) + "_level" + std::to_string(c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, EveryLevel, testing::ValuesIn(DistinctLevels()), CaseName);
+
+}  // namespace
