@@ -1,5 +1,8 @@
 #include "game/ui/level_progress.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -12,6 +15,13 @@
 #include "game/ui/ui_helpers.h"
 
 using namespace UiHelpers;
+
+namespace {
+// A level number for a cell; a save at the very end of the int range shows its last numbers.
+int CellNumber(int64_t n) {
+    return static_cast<int>(std::min<int64_t>(n, std::numeric_limits<int>::max()));
+}
+}  // namespace
 
 bool LevelProgress::SignAllowed() {
     DataManager* data = DataManager::Instance();
@@ -54,7 +64,7 @@ void LevelProgress::CreateLevel() {
             cell->SetAnchors({at, 0.5f}, {at, 0.5f});
             cell->SetAnchoredPosition({0, 0});
         }
-        InitCell(cell, level / 5 * 5 + i + 1);
+        InitCell(cell, CellNumber(int64_t{level} / 5 * 5 + i + 1));
         cellList.emplace_back(cell);
     }
     SetProgress();
@@ -64,7 +74,7 @@ void LevelProgress::InitCell(engine::ui::RectTransform* cell, int lvl) {
     if (!cell) return;
     engine::SceneObject* o = &cell->sceneObject();
     o->transform().SetLocalScale({1, 1, 1});
-    const bool ahead = lvl > level + 1;
+    const bool ahead = int64_t{lvl} > int64_t{level} + 1;
     Show(Child(o, "imageBg2"), !ahead);
     Show(Child(o, "imageBg1"), ahead);
     engine::SceneObject* text = Child(o, "textLevel");
@@ -102,7 +112,8 @@ void LevelProgress::Update() {
 
 void LevelProgress::UpdateLevel() {
     for (size_t k = 1; k <= cellList.size(); ++k)
-        InitCell(cellList[k - 1].Get(), level + static_cast<int>(k) - level % 5);
+        InitCell(cellList[k - 1].Get(),
+                 CellNumber(int64_t{level} + static_cast<int64_t>(k) - level % 5));
     SetProgress();
 }
 
