@@ -2,6 +2,7 @@
 
 #include "engine/ui/text.h"
 #include "game/data/data_manager.h"
+#include "game/data/economy.h"
 #include "game/ui/ui_helpers.h"
 
 void Hint::Awake() {
@@ -12,7 +13,7 @@ void Hint::Awake() {
 
 void Hint::SetHintTxt(int value) {
     if (DataManager* data = DataManager::Instance())
-        data->SetInGameRewards(data->InGameRewards() + value);
+        data->SetInGameRewards(Economy::ClampGold(int64_t{data->InGameRewards()} + value));
     if (HintText)
         UiHelpers::SetText(HintText->GetComponent<engine::ui::Text>(), "+" + std::to_string(value));
 }
