@@ -1,5 +1,6 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <limits>
@@ -62,7 +63,26 @@ BotAim::Aim AimAt(engine::Scene& scene, Enemy& e, const engine::Camera& cam, con
     if (!aim.bone) aim = {e.Heart, false, e.Heart->position()};
     return aim;
 }
+
+class InjectedFinger : public BotFinger {
+public:
+    int Down(engine::Scene& scene, Vec2 screen) override {
+        return scene.GetOrAddSystem<engine::Touch>().InjectDown(screen);
+    }
+    void Move(engine::Scene& scene, int finger, Vec2 screen) override {
+        scene.GetOrAddSystem<engine::Touch>().InjectMove(finger, screen);
+    }
+    void Up(engine::Scene& scene, int finger) override {
+        scene.GetOrAddSystem<engine::Touch>().InjectUp(finger);
+    }
+};
+
 }  // namespace
+
+AutoplayBot::AutoplayBot(uint64_t seed, BotFinger* finger)
+    : random_(seed),
+      injected_(finger ? nullptr : std::make_unique<InjectedFinger>()),
+      hand_(finger ? finger : injected_.get()) {}
 
 Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
     Game* game = Game::Existing();
@@ -93,7 +113,7 @@ Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
 }
 
 void AutoplayBot::Release(engine::Scene& scene) {
-    if (finger_ >= 0) scene.GetOrAddSystem<engine::Touch>().InjectUp(finger_);
+    if (finger_ >= 0) hand_->Up(scene, finger_);
     finger_ = -1;
     target_ = nullptr;
 }
@@ -173,7 +193,7 @@ void AutoplayBot::Play(engine::Scene& scene) {
             waitFrames_ = 10;
         } else {
             const Vec2 f = kTaps[taps_++ % 4];
-            finger_ = touch.InjectDown({size.x * f.x, size.y * f.y});
+            finger_ = hand_->Down(scene, {size.x * f.x, size.y * f.y});
             waitFrames_ = 2;
         }
         return;
@@ -198,15 +218,15 @@ void AutoplayBot::Play(engine::Scene& scene) {
     const Vec3 s = cam->WorldToScreenPoint(point);
     const Vec2 at{s.x + random_.Range(-kJitter, kJitter), s.y + random_.Range(-kJitter, kJitter)};
     if (finger_ < 0) {
-        finger_ = touch.InjectDown(at);
+        finger_ = hand_->Down(scene, at);
         target_ = e;
     } else {
-        touch.InjectMove(finger_, at);
+        hand_->Move(scene, finger_, at);
     }
 }
 
 void AutoplayBot::Tap(engine::Scene& scene, Vec2 at) {
-    finger_ = scene.GetOrAddSystem<engine::Touch>().InjectDown(at);
+    finger_ = hand_->Down(scene, at);
     waitFrames_ = 1;
 }
 
@@ -398,8 +418,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             // save (it said so when opened) has nothing to wait for.
             if (won && bot.collectPrize && engine::Settings().IsDurable()) {
                 const int levelId = UserModel::Instance()->LevelId();
-                unsaved.push_back(
-                    {r, levelId < std::numeric_limits<int>::max() ? levelId + 1 : levelId});
+                unsaved.push_back({r, std::min(levelId + 1, UserModel::kMaxLevelId)});
             } else {
                 publish(r);
             }

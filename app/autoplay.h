@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -39,9 +40,21 @@ struct AutoplayResult {
     std::optional<engine::FrameSummary> stats;
 };
 
+// Where the bot's finger goes. By default straight into the scene's touch input; the browser
+// build hands the moves to a driver outside the page, which sends them as real touches.
+class BotFinger {
+public:
+    virtual ~BotFinger() = default;
+    // Returns the finger's id for the moves that follow.
+    virtual int Down(engine::Scene& scene, engine::Vec2 screen) = 0;
+    virtual void Move(engine::Scene& scene, int finger, engine::Vec2 screen) = 0;
+    virtual void Up(engine::Scene& scene, int finger) = 0;
+};
+
 class AutoplayBot {
 public:
-    explicit AutoplayBot(uint64_t seed) : random_(seed) {}
+    // `finger` (not owned, outlives the bot) replaces the injected touches when given.
+    explicit AutoplayBot(uint64_t seed, BotFinger* finger = nullptr);
     // Looks at the scene and moves the finger; call once before each frame.
     void Step(engine::Scene& scene);
     // True once the run has ended (won or lost).
@@ -70,6 +83,8 @@ private:
     void Tap(engine::Scene& scene, engine::Vec2 at);
 
     engine::Random random_;
+    std::unique_ptr<BotFinger> injected_;
+    BotFinger* hand_;
     int finger_ = -1;
     const Enemy* target_ = nullptr;
     engine::Vec3 aimPoint_;

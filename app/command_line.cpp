@@ -20,7 +20,9 @@ std::string UsageText() {
     return "usage: pinfall [options]\n"
            "  --help              show this text\n"
            "  --headless          no window, no sound; runs as fast as it can\n"
-           "  --autoplay          a bot plays the level (headless) and prints the outcome\n"
+           "  --autoplay          a bot plays the level (headless unless --window) and prints\n"
+           "                      the outcome\n"
+           "  --fixed-step        every frame advances exactly 1/60 s, however long it took\n"
            "  --window            with --autoplay: the bot plays in a window at 60 fps\n"
            "  --stats             add frame work times to the JSON line(s): frame_p50_ms,\n"
            "                      frame_p95_ms, frame_p99_ms, frame_max_ms and worst_phase\n"
@@ -69,6 +71,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.headless = true;
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--fixed-step") {
+            o.fixedStep = true;
         } else if (arg == "--window") {
             o.window = true;
         } else if (arg == "--stats") {

@@ -11,6 +11,9 @@
 struct Options {
     bool help = false;
     bool headless = false;
+    // Every frame advances exactly 1/60 s however long it took: a slow machine plays in slow
+    // motion, the same way as a fast one (tests in a browser without a GPU).
+    bool fixedStep = false;
     bool autoplay = false;  // a bot plays the level headless and reports the outcome
     bool window = false;    // with autoplay: the bot plays in a real window at 60 fps
     bool stats = false;     // frame work times in the JSON line(s)

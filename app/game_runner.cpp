@@ -1,6 +1,7 @@
 #include "app/game_runner.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <system_error>
 
 #include "app/frame_loop.h"
@@ -83,7 +84,24 @@ bool ContentIsSound() {
     return broken.empty();
 }
 
-int RunGame(const Options& options, std::ostream& summary) {
+struct GameSession::State {
+    Options options;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Scene> scene;
+    std::unique_ptr<FrameLoop> frameLoop;
+    FrameLoopSettings loop;
+};
+
+GameSession::GameSession() = default;
+
+GameSession::~GameSession() {
+    if (!state_) return;
+    std::ostringstream ignored;
+    Finish(ignored);
+}
+
+int GameSession::Start(const Options& options, bool pacedByCaller) {
     ResetProcessState();
     engine::SetAssetRoot(FindAssetRoot());
 
@@ -103,29 +121,29 @@ int RunGame(const Options& options, std::ostream& summary) {
     engine::SeedGlobalRandom(options.seed);
     Scenes::startLevel = options.level;
 
+    auto s = std::make_unique<State>();
+    s->options = options;
     // A window when playing for real, or an offscreen one when a headless run wants a picture.
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::Renderer> renderer;
     if (!options.headless || options.screenshot) {
         engine::WindowSettings ws;
         ws.title = "Pinfall";
         ws.offscreen = options.headless;
         // Measured frames are work only: the loop's own sleep holds 60 fps, not the display.
         ws.vsync = !options.stats;
-        window = engine::Window::Open(ws);
-        if (window) {
-            renderer =
-                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
+        s->window = engine::Window::Open(ws);
+        if (s->window) {
+            s->renderer =
+                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(s->window->gles()));
         } else {
             engine::Log("pinfall: no window could be opened; running headless");
         }
     }
-    const bool realTime = window && !options.headless;
+    const bool realTime = s->window && !options.headless;
     if (realTime) engine::Audio::OpenDevice();
 
-    FrameLoopSettings loop;
-    loop.fixedStep = !realTime;
-    loop.paced = realTime;
+    FrameLoopSettings& loop = s->loop;
+    loop.fixedStep = !realTime || options.fixedStep;
+    loop.paced = realTime && !pacedByCaller;
     loop.frames = options.frames;
     if (!loop.frames && !realTime) loop.frames = 600;
     loop.screenshot = options.screenshot;
@@ -134,33 +152,68 @@ int RunGame(const Options& options, std::ostream& summary) {
     if (options.screenshot && options.frames && *options.frames < options.atFrame) {
         loop.frames = options.atFrame;
     }
-    int64_t played = 0;
-    nlohmann::json line;
-    {
-        engine::Scene scene;
-        scene.MakeCurrent();
-        Scenes::RegisterAll(scene);
-        scene.LoadScene(Scenes::kLoading);
-        if (options.fps) engine::ui::FrameRateCounter::Create(scene);
-        FrameLoop frameLoop(scene, window.get(), renderer.get(), loop);
-        played = frameLoop.Run();
-        Game* game = Game::Existing();
-        DataManager* data = DataManager::Existing();
-        line = {{"scene", scene.activeSceneName()},
-                {"state", game ? ToString(game->GetState()) : "None"},
-                {"level", options.level > 0 ? options.level : UserModel::Instance()->LevelId() + 1},
-                {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
-                {"frames", played}};
-        if (options.screenshot) line["screenshot"] = frameLoop.screenshotWritten();
-        if (options.stats) AddFrameStats(line, frameLoop.stats().Summarize());
-        scene.Quit();
-    }
+    s->scene = std::make_unique<engine::Scene>();
+    s->scene->MakeCurrent();
+    Scenes::RegisterAll(*s->scene);
+    s->scene->LoadScene(Scenes::kLoading);
+    if (options.fps) engine::ui::FrameRateCounter::Create(*s->scene);
+    s->frameLoop = std::make_unique<FrameLoop>(*s->scene, s->window.get(), s->renderer.get(), loop);
+    state_ = std::move(s);
+    return kExitOk;
+}
+
+bool GameSession::Frame() {
+    if (!state_) return false;
+    State& s = *state_;
+    if (s.loop.frames && s.frameLoop->played() >= *s.loop.frames) return false;
+    return s.frameLoop->Step();
+}
+
+void GameSession::RunToEnd() {
+    if (state_) state_->frameLoop->Run();
+}
+
+engine::Scene* GameSession::scene() const {
+    return state_ ? state_->scene.get() : nullptr;
+}
+
+std::string GameSession::SummaryLine() const {
+    if (!state_) return "{}";
+    const State& s = *state_;
+    Game* game = Game::Existing();
+    DataManager* data = DataManager::Existing();
+    nlohmann::json line = {
+        {"scene", s.scene->activeSceneName()},
+        {"state", game ? ToString(game->GetState()) : "None"},
+        {"level", s.options.level > 0 ? s.options.level : UserModel::Instance()->LevelId() + 1},
+        {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
+        {"frames", s.frameLoop->played()}};
+    if (s.options.screenshot) line["screenshot"] = s.frameLoop->screenshotWritten();
+    if (s.options.stats) AddFrameStats(line, s.frameLoop->stats().Summarize());
+    return line.dump();
+}
+
+void GameSession::Finish(std::ostream& summary) {
+    if (!state_) return;
+    State& s = *state_;
+    const std::string line = SummaryLine();
+    s.scene->Quit();
+    s.frameLoop.reset();
+    s.scene.reset();
     engine::Audio::CloseDevice();
-    renderer.reset();  // before its window
-    window.reset();
+    s.renderer.reset();  // before its window
+    s.window.reset();
+    state_.reset();
     // Whether the frames ran out or the window was closed, what the line reports is saved.
     engine::Settings().Flush();
-    summary << line.dump() << std::endl;
+    summary << line << std::endl;
     engine::InstallSettings(nullptr);
+}
+
+int RunGame(const Options& options, std::ostream& summary) {
+    GameSession session;
+    if (const int code = session.Start(options); code != kExitOk) return code;
+    session.RunToEnd();
+    session.Finish(summary);
     return kExitOk;
 }

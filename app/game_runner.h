@@ -2,14 +2,44 @@
 // Runs the game from start-up to the last frame: checks the content, opens the save, plays the
 // loading scene into the game scene, and reports the outcome.
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include "app/command_line.h"
+
+namespace engine {
+class Scene;
+}
 
 // Exit codes of the program.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadCommandLine = 2;
 inline constexpr int kExitBadContent = 3;
+
+// The same run a frame at a time, for a frame loop that someone else drives (the browser's).
+class GameSession {
+public:
+    GameSession();
+    ~GameSession();
+    // Start-up; an exit code, kExitOk when frames may be played. `pacedByCaller`: the
+    // caller's loop waits for the next frame itself (the browser's animation frames).
+    int Start(const Options& options, bool pacedByCaller = false);
+    // One frame without waiting; false once the run is over (window closed, frames played).
+    bool Frame();
+    // Frames until the run is over, paced as the options ask.
+    void RunToEnd();
+    // Writes the one-line outcome and shuts everything down.
+    void Finish(std::ostream& summary);
+    // The outcome line so far: scene, game state, level, gold, frames.
+    std::string SummaryLine() const;
+    // The running scene; null before Start and after Finish.
+    engine::Scene* scene() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 int RunGame(const Options& options, std::ostream& summary);
 

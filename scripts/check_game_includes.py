@@ -24,17 +24,18 @@ FLOORS = [
     ["ui"],
 ]
 
-# (from folder, included header) pairs not cut yet. The list only shrinks.
+# (from folder, included header) pairs kept for now, each with its reason. The list only
+# shrinks.
 KNOWN_BACK_EDGES = {
-    ("enemies", "game/game_flow/effect_manager.h"),
-    ("enemies", "game/game_flow/game.h"),
-    ("enemies", "game/player/player.h"),
+    # The start-up registers every component type and builds the scenes, and the controller
+    # pays adverts and counts awards at the end of a run; the windows in turn read the
+    # controller. Until the registration moves up to app/, the two floors meet here.
     ("game_flow", "game/services/game_ad.h"),
     ("game_flow", "game/ui/loading_caption.h"),
     ("game_flow", "game/ui/ui_screens.h"),
+    # A path point keeps the enemies that guard it, and the level builder dresses the
+    # soldiers it places (armour, iron), while an enemy watches its own path point.
     ("level", "game/enemies/enemy.h"),
-    ("player", "game/game_flow/effect_manager.h"),
-    ("player", "game/game_flow/game.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"game/([a-z_]+)/([^"]+)"')

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the game needs to build, run and test. Safe to run again:
-# packages already present are skipped.
+# packages already present are skipped. With --web, also what the browser build and its tests
+# need (emscripten, Debian's chromium, node's WebSocket client, the source-package tools).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-quicksand xvfb xauth
 )
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten nodejs node-acorn node-ws chromium dpkg-dev xz-utils)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

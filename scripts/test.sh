@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: once in Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer, once in Release, then builds the benchmarks and runs each for a
-# moment so they cannot rot. Warnings are errors.
+# moment so they cannot rot; then the browser build and its tests (scripts/web.sh --test).
+# Warnings are errors. PF_SKIP_WEB=1 leaves the browser part out (never in CI).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
-bash scripts/install-deps.sh
+if [ "${PF_SKIP_WEB:-0}" = 1 ] && [ "${CI:-}" != true ]; then
+  bash scripts/install-deps.sh
+else
+  bash scripts/install-deps.sh --web
+fi
 
 jobs=$(nproc)
 # A cache outside the work tree survives fresh clones on the same machine.
@@ -40,3 +45,12 @@ done
 
 echo "== Game smoke run"
 build/release/pinfall --headless --frames 120 --data-dir "$(mktemp -d)"
+
+if [ "${PF_SKIP_WEB:-0}" = 1 ] && [ "${CI:-}" != true ]; then
+  echo "== Browser build: skipped (PF_SKIP_WEB=1)"
+else
+  echo "== Browser build and tests"
+  web_start=$(date +%s)
+  bash scripts/web.sh --test
+  echo "== Browser part took $(( $(date +%s) - web_start )) s"
+fi

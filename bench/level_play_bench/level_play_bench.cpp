@@ -1,8 +1,11 @@
 // The bot plays a whole level headless, from start-up to the end of the run. Counters:
 // simulated seconds per wall-clock second (goal: at least 8 on one core), peak resident
-// memory of the process in MB (goal: under 300), and the slowest frame in ms.
+// memory of the process in MB (goal: under 300), and the slowest frame in ms. Further down:
+// the heaviest level played in a window, and twenty levels on through the save with frame
+// statistics.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "app/autoplay.h"
+#include "engine/core/frame_stats.h"
 
 namespace fs = std::filesystem;
 
@@ -127,3 +131,51 @@ BENCHMARK(BM_BotPlaysLevelInWindow)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+namespace {
+
+// The bot plays on through the save from a fresh one for 20 levels, headless, with frame
+// statistics: the slowest frame of the whole run (goal: under 16.7 ms) and the worst 99th
+// percentile of any level, with the phase of the slowest frame.
+void BM_BotPlaysTwentyLevelsWithStats(benchmark::State& state) {
+    constexpr int kLevels = 20;
+    std::string tmpl = (fs::temp_directory_path() / "pinfall-bench-XXXXXX").string();
+    const fs::path dir = mkdtemp(tmpl.data());
+    std::vector<AutoplayResult> results;
+    for (auto _ : state) {
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.stats = true;
+        o.levels = kLevels;
+        o.seed = 1;
+        o.dataDir = dir;
+        results.clear();
+        RunAutoplay(o, results);
+    }
+    fs::remove_all(dir);
+    int won = 0;
+    double maxMs = 0, worstP99 = 0;
+    std::string phase;
+    for (const AutoplayResult& r : results) {
+        if (!r.stats) continue;
+        won += r.result == "win" ? 1 : 0;
+        worstP99 = std::max(worstP99, r.stats->p99Ms);
+        if (r.stats->maxMs > maxMs) {
+            maxMs = r.stats->maxMs;
+            phase = engine::FramePhaseName(r.stats->worstPhase);
+        }
+    }
+    if (won != kLevels) {
+        state.SkipWithError("the bot did not win all 20 levels: the run is not the one measured");
+        return;
+    }
+    state.SetLabel("slowest frame: " + phase);
+    state.counters["frame_max_ms"] = maxMs;
+    state.counters["worst_level_p99_ms"] = worstP99;
+    state.counters["levels_won"] = won;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BotPlaysTwentyLevelsWithStats)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

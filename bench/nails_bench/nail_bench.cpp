@@ -6,6 +6,10 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -55,59 +59,78 @@ double MeanStepUs(engine::Scene& scene, int steps) {
     return (ThreadCpuUs() - start) / steps;
 }
 
-void BM_NailFlight(benchmark::State& state) {
-    GameLayers::Register();
-    const int flying = static_cast<int>(state.range(0));
-    const int stuck = static_cast<int>(state.range(1));
-    engine::Scene scene;
-    scene.MakeCurrent();
-    engine::SceneObject* wall = scene.CreateObject("wall");
-    wall->SetLayer(engine::Layers::NameToLayer("Obstacle"));
-    wall->SetTag("Obstacle");
-    wall->transform().SetPosition({0, 0, 20});
-    wall->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 0.2f});
-    engine::Random random(3);
-    // Stuck nails: fired first and left to hit the wall.
-    std::vector<Bullet*> wallNails;
-    for (int i = 0; i < stuck; ++i)
-        wallNails.push_back(MakeNail(
-            scene, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), 18}, {0, 0, 60}));
-    for (int i = 0; i < 10; ++i)
-        scene.Frame(0.02f);
-    for (Bullet* b : wallNails) {
-        if (b->isMoving) {
-            state.SkipWithError("a nail meant for the wall is still flying");
-            return;
+// A wall with `stuck` nails in it and `flying` nails in the air far from anything.
+class NailField {
+public:
+    NailField(int flying, int stuck) {
+        GameLayers::Register();
+        scene_.MakeCurrent();
+        engine::SceneObject* wall = scene_.CreateObject("wall");
+        wall->SetLayer(engine::Layers::NameToLayer("Obstacle"));
+        wall->SetTag("Obstacle");
+        wall->transform().SetPosition({0, 0, 20});
+        wall->AddComponent<engine::BoxCollider>()->SetSize({40, 40, 0.2f});
+        engine::Random random(3);
+        // Stuck nails: fired first and left to hit the wall.
+        std::vector<Bullet*> wallNails;
+        for (int i = 0; i < stuck; ++i)
+            wallNails.push_back(MakeNail(
+                scene_, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), 18}, {0, 0, 60}));
+        for (int i = 0; i < 10; ++i)
+            scene_.Frame(0.02f);
+        for (Bullet* b : wallNails)
+            if (b->isMoving) error_ = "a nail meant for the wall is still flying";
+        stuckOnlyUs_ = MeanStepUs(scene_, 50);
+        // Flying nails: slow and far from anything, so they stay in the air through the run.
+        for (int i = 0; i < flying; ++i) {
+            Bullet* b = MakeNail(
+                scene_, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), -50}, {0, 0, -0.6f});
+            b->moveMaxDis = 1e9f;
+            b->gravityScale = 0;
+            air_.push_back(b);
         }
+        scene_.Frame(0.02f);
     }
-    const double baseUs = MeanStepUs(scene, 50);
-    // Flying nails: slow and far from anything, so they stay in the air through the run.
-    std::vector<Bullet*> air;
-    for (int i = 0; i < flying; ++i) {
-        Bullet* b = MakeNail(scene, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), -50},
-                             {0, 0, -0.6f});
-        b->moveMaxDis = 1e9f;
-        b->gravityScale = 0;
-        air.push_back(b);
+    // Processor microseconds of one step.
+    double Step() {
+        scene_.MakeCurrent();
+        const double start = ThreadCpuUs();
+        scene_.Frame(0.02f);
+        return ThreadCpuUs() - start;
     }
-    scene.Frame(0.02f);
-    const double start = ThreadCpuUs();
+    // Empty when the nails did what the timing assumes.
+    std::string Check() const {
+        if (!error_.empty()) return error_;
+        for (Bullet* b : air_)
+            if (!b->isMoving) return "flying nails stopped: the step did not time what it claims";
+        return {};
+    }
+    double stuckOnlyUs() const { return stuckOnlyUs_; }
+    int flying() const { return static_cast<int>(air_.size()); }
+
+private:
+    engine::Scene scene_;
+    std::vector<Bullet*> air_;
+    std::string error_;
+    double stuckOnlyUs_ = 0;
+};
+
+void BM_NailFlight(benchmark::State& state) {
+    const int stuck = static_cast<int>(state.range(1));
+    NailField field(static_cast<int>(state.range(0)), stuck);
+    double us = 0;
     for (auto _ : state)
-        scene.Frame(0.02f);
-    const double us = ThreadCpuUs() - start;
-    int stillFlying = 0;
-    for (Bullet* b : air)
-        stillFlying += b->isMoving ? 1 : 0;
-    if (stillFlying != flying) {
-        state.SkipWithError("flying nails stopped: the step did not time what it claims");
+        us += field.Step();
+    if (const std::string error = field.Check(); !error.empty()) {
+        state.SkipWithError(error.c_str());
         return;
     }
     const double stepUs = us / double(state.iterations());
-    state.counters["flying"] = stillFlying;
+    state.counters["flying"] = field.flying();
     state.counters["stuck"] = stuck;
     state.counters["step_us"] = stepUs;
-    state.counters["stuck_only_step_us"] = baseUs;
-    state.counters["us_per_nail"] = (stepUs - baseUs) / flying;
+    state.counters["stuck_only_step_us"] = field.stuckOnlyUs();
+    state.counters["us_per_nail"] = (stepUs - field.stuckOnlyUs()) / field.flying();
 }
 BENCHMARK(BM_NailFlight)
     ->Args({75, 300})
@@ -116,5 +139,33 @@ BENCHMARK(BM_NailFlight)
     ->Args({2400, 300})
     ->Args({300, 2400})
     ->Unit(benchmark::kMicrosecond);
+
+// The goal in one figure: the cost per flying nail with 2,400 in the air over that with 75
+// (each field with 300 stuck nails), from the median step of each field played on its own.
+// It should stay at or under 1.5.
+void BM_NailCostRatio(benchmark::State& state) {
+    NailField few(75, 300), many(2400, 300);
+    std::vector<double> fewUs, manyUs;
+    for (auto _ : state)
+        fewUs.push_back(few.Step());
+    for (int i = 0; i < int(fewUs.size()); ++i)
+        manyUs.push_back(many.Step());
+    for (const NailField* f : {&few, &many}) {
+        if (const std::string error = f->Check(); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double perFew = (median(fewUs) - few.stuckOnlyUs()) / few.flying();
+    const double perMany = (median(manyUs) - many.stuckOnlyUs()) / many.flying();
+    state.counters["us_per_nail_75"] = perFew;
+    state.counters["us_per_nail_2400"] = perMany;
+    state.counters["ratio"] = perMany / perFew;
+}
+BENCHMARK(BM_NailCostRatio)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

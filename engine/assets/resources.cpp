@@ -9,6 +9,7 @@
 #include "engine/core/asset_paths.h"
 #include "engine/core/json_parse.h"
 #include "engine/core/log.h"
+#include "engine/core/threads.h"
 
 namespace engine {
 namespace {
@@ -36,18 +37,7 @@ TemplatePtr ReadTemplate(const std::string& path) {
         return nullptr;
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    nlohmann::json doc;
-    if (std::string error; !ParseJson(text, doc, error)) {
-        Log("template " + file.string() + ": not valid JSON: " + error);
-        return nullptr;
-    }
-    try {
-        return Template::FromJson(doc, file.string());
-    } catch (const nlohmann::json::exception& e) {
-        // FromJson checks every type it reads; this keeps a slip from ending the program.
-        Log("template " + file.string() + ": " + Abbreviate(e.what(), 160));
-        return nullptr;
-    }
+    return Resources::ParseTemplate(text, file.string());
 }
 
 // Depth-first through the included templates; `chain` holds the paths from the outermost.
@@ -75,6 +65,21 @@ std::optional<std::string> CheckTree(const std::string& path, std::vector<std::s
 
 }  // namespace
 
+TemplatePtr Resources::ParseTemplate(const std::string& text, const std::string& source) {
+    nlohmann::json doc;
+    if (std::string error; !ParseJson(text, doc, error)) {
+        Log("template " + source + ": not valid JSON: " + error);
+        return nullptr;
+    }
+    try {
+        return Template::FromJson(doc, source);
+    } catch (const nlohmann::json::exception& e) {
+        // FromJson checks every type it reads; this keeps a slip from ending the program.
+        Log("template " + source + ": " + Abbreviate(e.what(), 160));
+        return nullptr;
+    }
+}
+
 std::string Resources::TemplateFile(const std::string& path) {
     return EndsWith(path, kTemplateExtension) ? path : path + kTemplateExtension;
 }
@@ -98,7 +103,7 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
 
 void Resources::LoadTemplateAsync(Scene& scene, const std::string& path,
                                   std::function<void(TemplatePtr)> completed) {
-    auto work = std::async(std::launch::async, [path] { return ReadTemplate(path); });
+    auto work = std::async(kBackgroundLaunch, [path] { return ReadTemplate(path); });
     scene.GetOrAddSystem<AsyncLoads>().Add(std::move(work), path, std::move(completed),
                                            scene.time().frameCount);
 }

@@ -21,6 +21,9 @@ public:
     // The template at path (the extension is added when missing); null with one log line
     // when it is missing or malformed.
     static TemplatePtr LoadTemplate(const std::string& path);
+    // A template from text already in memory, not cached; `source` names it in messages.
+    // Null with one log line when the text is malformed.
+    static TemplatePtr ParseTemplate(const std::string& text, const std::string& source);
     // Loads the template and every template it includes, however deep: the first problem
     // (missing, malformed, including itself, nesting too deep) naming file, node and field.
     static std::optional<std::string> CheckTemplate(const std::string& path);

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/threads.h"
 #include "engine/platform/save_writer.h"
 #include "engine/platform/store_backend.h"
 #include "engine/platform/stored_value.h"
@@ -32,14 +33,17 @@ namespace engine {
 class SettingsStore {
 public:
     using WriterMode = SaveWriter::Mode;
+    static constexpr WriterMode kDefaultWriterMode =
+        kHasThreads ? WriterMode::kBackground : WriterMode::kInline;
 
     // Opens (creating folder and file as needed) the store at `file` and reads every value.
     // A file SQLite reports corrupt or not a database is renamed to file + ".corrupt-<UTC
     // time>" with its -wal/-shm companions and a fresh store is started. Any other failure to
     // open leaves the files alone and gives a store that runs from memory; its sets keep
     // values for this run but return false. Never null.
+    // Without threads (the browser build) the writer commits inline.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file,
-                                               WriterMode mode = WriterMode::kBackground);
+                                               WriterMode mode = kDefaultWriterMode);
 
     // A private store that lives in memory only; its sets succeed and count as saved. Meant
     // for tests and tools.

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/durable_sync.h"
 #include "engine/platform/log_text.h"
 
 namespace engine {
@@ -413,6 +414,7 @@ bool SqliteStoreFile::Commit(const std::vector<StoreWrite>& batch, std::string* 
     // With synchronous=FULL the commit returns once the log is synced.
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failed("committing", sqlite3_errmsg(db_));
+    RunDurableSync(sqlite3_db_filename(db_, "main"));
     return true;
 }
 

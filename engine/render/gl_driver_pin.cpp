@@ -1,5 +1,11 @@
 #include "engine/render/gl_driver_pin.h"
 
+#ifdef __EMSCRIPTEN__
+namespace engine {
+// The browser owns its GL driver.
+void PinGlDriver() {}
+}  // namespace engine
+#else
 #include <dlfcn.h>
 #include <link.h>
 
@@ -33,3 +39,4 @@ void PinGlDriver() {
 }
 
 }  // namespace engine
+#endif

@@ -1,7 +1,7 @@
 #include "engine/render/gl_render_device.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <cstring>
 #include <string>
@@ -522,7 +522,7 @@ std::unique_ptr<RenderDevice> CreateGlRenderDevice(bool gles) {
         Log("GL device: no GL context is current; nothing will be drawn");
         return nullptr;
     }
-    if (!epoxy_is_desktop_gl() && !gles) {
+    if (!GlContextIsDesktop() && !gles) {
         Log("GL device: the current context is not desktop GL");
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #include "engine/render/window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <cstring>
 
@@ -26,10 +26,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings) {
     std::unique_ptr<Window> w(new Window());
     w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     w->offscreen_ = IsOffscreenDriver(w->driver_.c_str());
+#ifdef __EMSCRIPTEN__
+    w->gles_ = true;  // the browser offers WebGL2: a GLES 3.0 context
+#else
     w->gles_ = settings.gles;
+#endif
 
     SDL_GL_ResetAttributes();
-    if (settings.gles) {
+    if (w->gles_) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -8,6 +8,7 @@
 #include "game/data/ab_test_values.h"
 #include "game/data/economy.h"
 #include "game/data/save_manager.h"
+#include "game/data/weapon_type.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ void DataManager::SetGatlingBulletNumber(int value) {
     gatlingBulletNumber_ = value;
     Save().WriteGatlingBulletNumber(value);
     Events::Signal<CTEventType::GATLING_BULLET_NUMBER>();
-    if (value > 0) Events::Emit(Events::ChangeWeapon{1000});
+    if (value > 0) Events::Emit(Events::ChangeWeapon{static_cast<int>(WeaponType::Gatling)});
 }
 
 int DataManager::FristGatingBullet() {

@@ -1,7 +1,7 @@
 #include "game/enemies/cloth_materials.h"
 
 #include "engine/render/material_library.h"
-#include "game/game_flow/effect_manager.h"
+#include "game/base/effect_manager.h"
 
 namespace ClothMaterials {
 

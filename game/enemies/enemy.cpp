@@ -9,12 +9,11 @@
 #include "engine/render/material_tweens.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
+#include "game/base/game_run.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/cloth_materials.h"
 #include "game/enemies/skewer.h"
-#include "game/game_flow/game.h"
 #include "game/level/path_point.h"
-#include "game/player/player.h"
 
 using engine::Vec3;
 
@@ -212,17 +211,17 @@ void Enemy::Shrink() {
 
 void Enemy::Update() {
     ForgetLostParts();
-    Game* game = Game::Existing();
-    if (!player && game) player = game->player;
+    GameRun* game = GameRun::Current();
+    if (!player && game) player = game->PlayerActor();
     if (!game || game->GetState() == GameState::None || game->GetState() == GameState::Ready)
         return;
     const float dt = scene().time().deltaTime;
-    Player* p = player.Get();
+    Actor* p = player.Get();
     if (p) {
         if (m_state == ActorState::Running && target && p->m_state == ActorState::Dead) {
             SetState(ActorState::Idle);
         } else if (m_state == ActorState::Idle && p->m_state != ActorState::Dead && lookPathPoint &&
-                   p->standPathPoint.Get() == lookPathPoint.Get()) {
+                   game->PlayerStandPoint() == lookPathPoint.Get()) {
             target = &p->sceneObject();
             SetState(ActorState::Running);
         }
@@ -274,7 +273,7 @@ bool Enemy::HasFallenOut() {
 }
 
 void Enemy::FixedUpdate() {
-    Game* game = Game::Existing();
+    GameRun* game = GameRun::Current();
     if (!game || game->GetState() == GameState::None || game->GetState() == GameState::Ready)
         return;
     if (auto* b = dynamic_cast<engine::BehaviourPuppet*>(puppetBehaviour.Get());

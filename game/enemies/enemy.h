@@ -54,7 +54,7 @@ struct HitResult {
 class Enemy : public Actor {
     ENGINE_COMPONENT(Enemy)
 public:
-    engine::Handle<Player> player;
+    engine::Handle<Actor> player;
     engine::Handle<engine::SceneObject> target;
     engine::Handle<engine::Puppet> puppet;
     engine::Handle<engine::Component> puppetBehaviour;  // the puppet's BehaviourPuppet

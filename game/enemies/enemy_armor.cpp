@@ -5,9 +5,9 @@
 #include "engine/puppet/puppet.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
+#include "game/base/game_run.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/game.h"
 
 namespace {
 template <typename Settings>
@@ -32,7 +32,7 @@ void DropOff(ArmorCloth& cloth) {
     if (!obj.GetComponent<engine::BoxCollider>()) obj.AddComponent<engine::BoxCollider>();
     if (!obj.GetComponent<engine::Rigidbody>()) obj.AddComponent<engine::Rigidbody>()->SetMass(1);
     Common::SetLayer(&obj, "ArmorCloth", true);
-    if (Game* game = Game::Existing()) game->armorCloths.emplace_back(&obj);
+    if (GameRun* game = GameRun::Current()) game->armorCloths.emplace_back(&obj);
     cloth.RemoveCloth();
 }
 }  // namespace

@@ -1,9 +1,9 @@
 // The hit sound and the bursts of a blown-off head and of death.
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
+#include "game/base/effect_manager.h"
 #include "game/data/data_manager.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/effect_manager.h"
 
 using engine::Vec3;
 

@@ -9,13 +9,14 @@
 #include "game/base/cfg.h"
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
+#include "game/base/res_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/user_model.h"
 #include "game/data/util.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
-#include "game/base/res_manager.h"
 #include "game/level/level.h"
+#include "game/level/path_point.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"
 
@@ -48,6 +49,19 @@ void Game::SetCameraBlendTime(float time) {
 engine::VirtualCamera* Game::GetVirtualCamera(int type) const {
     if (type < 0 || static_cast<size_t>(type) >= virtualCameras.size()) return nullptr;
     return virtualCameras[static_cast<size_t>(type)].Get();
+}
+
+GameRun* GameRun::Current() {
+    return Game::Existing();
+}
+
+Actor* Game::PlayerActor() const {
+    return player.Get();
+}
+
+PathPoint* Game::PlayerStandPoint() const {
+    const Player* p = player.Get();
+    return p ? p->standPathPoint.Get() : nullptr;
 }
 
 void Game::SetState(GameState state) {
@@ -153,7 +167,7 @@ void Game::CreateMainUI() {
 }
 
 void Game::InitPopup() {
-    BehaviourExtensions::Delay(this, 0.2f, [this] {
+    BehaviourExtensions::Delay(this, 0.2f, [] {
         const auto digit =
             LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 5);
         if (digit != "2") return;

@@ -6,6 +6,7 @@
 
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/scene.h"
+#include "game/base/game_run.h"
 #include "game/base/game_state.h"
 #include "game/base/scene_singleton.h"
 #include "game/game_flow/hud.h"
@@ -13,32 +14,27 @@
 class Level;
 class Player;
 
-class Game : public SceneSingleton<Game> {
+class Game : public SceneSingleton<Game>, public GameRun {
     ENGINE_COMPONENT(Game)
 public:
     static constexpr std::array<int, 9> kFishGunOrder = {5, 1, 2, 3, 4, 6, 7, 8, 1000};
     static constexpr std::array<int, 9> kStapleGunOrder = {3, 1, 2, 4, 5, 6, 7, 8, 1000};
     static constexpr std::array<int, 9> kDefaultOrder = {3, 1, 4, 5, 7, 8, 2, 6, 1000};
 
-    engine::Handle<engine::SceneObject> buildingsNode;
-    engine::Handle<Player> player;
     engine::Handle<engine::SceneObject> level;
     engine::Handle<engine::SceneObject> levelPreObj;
-    engine::Handle<Level> levelCur;
     engine::Handle<Hud> mainUI;
-    std::vector<engine::Handle<engine::SceneObject>> bullets;
-    std::vector<engine::Handle<engine::SceneObject>> armorCloths;
     std::vector<engine::RoutineHandle> delayedActions;
     // Every virtual camera of the scene at creation, sorted by object name.
     std::vector<engine::Handle<engine::VirtualCamera>> virtualCameras;
     engine::Handle<engine::SceneObject> mainCamera;
-    GameState m_state = GameState::None;
 
     void Awake() override;
     void Update() override;
 
-    void SetState(GameState state);
-    GameState GetState() const { return m_state; }
+    void SetState(GameState state) override;
+    Actor* PlayerActor() const override;
+    PathPoint* PlayerStandPoint() const override;
 
     void EnterGameScene();
     void EnterLevel();
@@ -46,7 +42,7 @@ public:
     void ResetData();
     void LoadingLevelPre(int loadingLevelId);
     Player* GeneratePlayer();
-    engine::SceneObject* GeneratePathPoint();
+    engine::SceneObject* GeneratePathPoint() override;
     void InitPopup();
     void cleanAllDelayed();
 

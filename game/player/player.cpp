@@ -15,9 +15,9 @@
 #include "engine/render/material_tweens.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
+#include "game/base/game_run.h"
 #include "game/data/data_manager.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/game.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
 #include "game/player/player_effects.h"
@@ -53,7 +53,7 @@ engine::Transform* Player::Child(std::string_view name) const {
 
 namespace {
 GameState CurrentGameState() {
-    Game* g = Game::Existing();
+    GameRun* g = GameRun::Current();
     return g ? g->GetState() : GameState::None;
 }
 }  // namespace
@@ -129,7 +129,7 @@ void Player::ScreenAdaptation() {
 
 void Player::Reinit() {
     if (!standPathPoint) {
-        Game* game = Game::Existing();
+        GameRun* game = GameRun::Current();
         engine::SceneObject* node = game ? game->buildingsNode.Get() : nullptr;
         engine::Transform* path =
             node ? TransformExtensions::GetChildByName(&node->transform(), "Path") : nullptr;
@@ -138,7 +138,7 @@ void Player::Reinit() {
     }
     if (PathPoint* p = standPathPoint.Get()) transform().SetPosition(p->transform().position());
     if (directionalLight) {
-        Game* game = Game::Existing();
+        GameRun* game = GameRun::Current();
         Level* level = game ? game->levelCur.Get() : nullptr;
         directionalLight->sceneObject().SetActive(level && level->isOpenLight);
     }
@@ -378,7 +378,7 @@ void Player::FixedUpdate() {
 bool Player::ApproachEnemy(Enemy* enemy) {
     if (!enemy || enemy->m_state == ActorState::Dead) return false;
     PathPoint* cur = standPathPoint.Get();
-    Game* game = Game::Existing();
+    GameRun* game = GameRun::Current();
     if (!cur || !game) return false;
     const Vec3 pos = transform().position();
     const Vec3 to = enemy->transform().position() - pos;
@@ -484,7 +484,7 @@ void Player::OnResurrect(const EventArgs&) {
     }
     SetState(ActorState::Idle);
     if (gunTf) gunTf->sceneObject().SetActive(true);
-    if (Game* g = Game::Existing()) g->SetState(GameState::Gaming);
+    if (GameRun* g = GameRun::Current()) g->SetState(GameState::Gaming);
     isResurrecting = true;
     routines.push_back(BehaviourExtensions::Delay(this, 1.0f, [this] { isResurrecting = false; }));
 }

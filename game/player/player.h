@@ -17,7 +17,7 @@
 #include "engine/render/camera.h"
 #include "game/base/actor.h"
 #include "game/base/event_manager.h"
-#include "game/player/weapon_type.h"
+#include "game/data/weapon_type.h"
 
 class PathPoint;
 class Enemy;

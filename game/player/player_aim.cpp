@@ -11,8 +11,8 @@
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
 #include "game/base/events.h"
+#include "game/base/game_run.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/game.h"
 #include "game/level/path_point.h"
 #include "game/player/enemy_queries.h"
 #include "game/player/player.h"
@@ -22,7 +22,7 @@ using engine::Vec3;
 
 namespace {
 GameState CurrentGameState() {
-    Game* g = Game::Existing();
+    GameRun* g = GameRun::Current();
     return g ? g->GetState() : GameState::None;
 }
 
@@ -70,7 +70,7 @@ void Player::OnFingerDown(const engine::FingerPtr& finger) {
     }
     if (closeSetup) Events::Signal<CTEventType::SETUP_CLOSE>();
     if (finger->startedOverUi) return;
-    Game* game = Game::Existing();
+    GameRun* game = GameRun::Current();
     if (game && game->GetState() == GameState::None) {
         game->SetState(GameState::Gaming);
         Events::Signal<CTEventType::START_GAME>();

@@ -7,7 +7,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/component_registry.h"
 #include "engine/render/material_library.h"
-#include "game/game_flow/effect_manager.h"
+#include "game/base/effect_manager.h"
 
 namespace PlayerEffects {
 namespace {

@@ -10,14 +10,15 @@
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
 #include "game/base/events.h"
+#include "game/base/game_run.h"
+#include "game/base/res_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/economy.h"
-#include "game/game_flow/game.h"
-#include "game/base/res_manager.h"
 #include "game/player/player.h"
 #include "game/player/player_effects.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/spinner.h"
+#include "game/player/weapon_mount.h"
 
 using engine::Vec3;
 
@@ -52,7 +53,8 @@ void Player::removeHandWeapon() {
 
 void Player::AddHandWeapon(int weaponId) {
     DataManager* data = DataManager::Instance();
-    const int id = data && data->GatlingBulletNumber() > 0 ? 1000 : weaponId;
+    const int id =
+        data && data->GatlingBulletNumber() > 0 ? static_cast<int>(WeaponType::Gatling) : weaponId;
     if (id == currUseWeaponId) return;
     currUseWeaponId = id;
     weaponType = GetWeaponType(id);
@@ -66,13 +68,13 @@ void Player::AddHandWeapon(int weaponId) {
             w->SetName(t->name());
             w->transform().SetLocalScale(Vec3::One());
             Common::SetLayer(w, "FirstPersonWeapon", true);
-            if (id == 2) {
+            if (WeaponMounts::Of(weaponType).bowRig) {
                 w->transform().SetLocalPosition({});
                 w->transform().SetLocalEulerAngles({});
             }
         }
         engine::Transform* animRoot = gunTf;
-        if (id == 2) {
+        if (WeaponMounts::Of(weaponType).bowRig) {
             if (engine::Transform* bow = Common::seekChildByName(gunTf, "Bow")) animRoot = bow;
         }
         gunAnimator = animRoot->sceneObject().GetComponentInChildren<engine::Animator>(true);
@@ -144,7 +146,8 @@ void Player::Shoot() {
     const Vec3 dir = Aim(false);
     const Vec3 muzzlePos = muzzle ? muzzle->position() : transform().position();
     engine::Handle<engine::SceneObject> shownH = shown ? &shown->sceneObject() : nullptr;
-    if (currUseWeaponId == 6) {
+    const FirePattern fire = WeaponMounts::Of(GetWeaponType(currUseWeaponId)).fire;
+    if (fire == FirePattern::Spread) {
         StopAllRoutines();
         if (engine::Transform* g = Child("Bullets")) {
             if (dir.SqrMagnitude() > 1e-12f)
@@ -161,9 +164,9 @@ void Player::Shoot() {
                 }));
             }
         }
-    } else if (currUseWeaponId == 7) {
+    } else if (fire == FirePattern::Straight) {
         GenerateBullet(muzzlePos, dir, nullptr, false);
-    } else if (currUseWeaponId == 1000) {
+    } else if (fire == FirePattern::Volley) {
         StopAllRoutines();
         engine::Transform* g = Child("Bullets");
         const auto children = g ? Common::getChilds(g) : std::vector<engine::Transform*>{};
@@ -205,7 +208,7 @@ void Player::GatlingNailStep(engine::Handle<engine::SceneObject> child, float w)
             if (engine::SceneObject* o = child.Get()) o->SetActive(true);
         }));
     }
-    if (data && data->GatlingBulletNumber() <= 0 && weaponType == WeaponType::Gatling) {
+    if (data && data->GatlingBulletNumber() <= 0 && WeaponMounts::Of(weaponType).limitedAmmo) {
         StopAllRoutines();
         AddHandWeapon(data->UseWeaponID());
     }
@@ -221,7 +224,7 @@ engine::SceneObject* Player::GenerateBullet(Vec3 worldPos, Vec3 dir, engine::Sce
     Bullet* nail = o->GetComponent<Bullet>();
     if (nail) o->transform().SetLocalScale(o->transform().localScale() * nail->bulletScale);
     // The nail may have listed itself already when it woke; list it once.
-    if (Game* g = Game::Existing()) {
+    if (GameRun* g = GameRun::Current()) {
         const engine::Handle<engine::SceneObject> h = o;
         if (std::find(g->bullets.begin(), g->bullets.end(), h) == g->bullets.end())
             g->bullets.push_back(h);

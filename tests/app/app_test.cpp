@@ -10,19 +10,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/image_io.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pinfall-app-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 ParsedCommandLine Parse(std::vector<const char*> args) {
     args.insert(args.begin(), "pinfall");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/platform/settings_store.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 extern char** environ;
@@ -26,15 +27,6 @@ constexpr int kKills = 1;
 #else
 constexpr int kKills = 3;
 #endif
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pinfall-kill-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 // Starts the program playing on through the save and returns the first line it prints with
 // a win, having SIGKILLed it the moment the line arrived; empty if none came.

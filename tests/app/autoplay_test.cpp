@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "game/data/tables/level_cfg.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -29,15 +30,6 @@ constexpr int kLevelsOnThroughTheSave = 10;
 #endif
 // A level takes the bot 3000 to 4000 frames; a bot that is stuck fails well before 20000.
 constexpr int64_t kLevelFrames = 8000;
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pinfall-bot-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 std::string Describe(const AutoplayResult& r) {
     return "level " + std::to_string(r.level) + " " + r.result + " frames " +

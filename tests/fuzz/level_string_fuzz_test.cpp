@@ -49,6 +49,7 @@ TEST(LevelStringFuzz, MutatedPieceDescriptionsBuildOrAreRejected) {
     RegisterGameComponents();
     Level::ResetCacheForTests();
 
+    size_t completed = 0;
     fuzz::Target target;
     target.name = "level strings";
     for (const char* variant : {"341", "342", "343"}) {
@@ -81,17 +82,19 @@ TEST(LevelStringFuzz, MutatedPieceDescriptionsBuildOrAreRejected) {
         row.level = input;
         engine::SeedGlobalRandom(5);
         engine::LogCapture quiet;
-        engine::Resources::ReleaseAll();
         engine::SceneObject* level = Level::GenLevelFromRow(row, nullptr);
         if (!level) return;
         level->SetActive(true);
         // One piece arrives per frame; a level of the longest allowed chain is done in time.
         for (int frame = 0; frame < 200 && !level->GetComponent<Level>(); ++frame)
             scene.Frame(1.0f / 60);
+        if (level->GetComponent<Level>()) ++completed;
         for (engine::SceneObject* root : scene.RootObjects())
             scene.DestroyImmediate(root);
     };
-    fuzz::Run(target);
+    const fuzz::Outcome outcome = fuzz::Run(target);
+    // Most descriptions stay buildable; if none did, the builder was never really fuzzed.
+    EXPECT_GT(completed, outcome.inputs / 10) << "of " << outcome.inputs;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "game/data/tables/tables.h"
-#include "tests/fuzz/asset_sandbox.h"
+#include "tests/fuzz/asset_sandbox.h"  // ReadShipped
 #include "tests/fuzz/fuzz_harness.h"
 
 namespace {
@@ -16,13 +16,15 @@ namespace {
 struct TableKind {
     const char* listMember;
     std::string fileName;
-    std::function<bool(const std::string& fileName)> load;  // true when it loaded
+    std::function<bool(const std::string& text, const std::string& fileName)> load;
 };
 
 template <class T>
 TableKind Kind(std::string fileName) {
     return {T::kListMember, std::move(fileName),
-            [](const std::string& file) { return Table::LoadTable<T>(file).ok(); }};
+            [](const std::string& text, const std::string& file) {
+                return Table::LoadTableFromText<T>(text, file).ok();
+            }};
 }
 
 std::vector<TableKind> Kinds() {
@@ -52,8 +54,8 @@ const TableKind& KindOf(const std::vector<TableKind>& kinds, const std::string& 
 }
 
 TEST(TableFuzz, MutatedTablesLoadOrAreRejected) {
-    fuzz::AssetSandbox sandbox("tables", {"tables"});
     const std::vector<TableKind> kinds = Kinds();
+    size_t loaded = 0;
     fuzz::Target target;
     target.name = "tables";
     for (const char* file : {"EnvironmentCfg.json", "BossCfg.json", "WeaponSpeedSkillCfg.json",
@@ -70,11 +72,12 @@ TEST(TableFuzz, MutatedTablesLoadOrAreRejected) {
     };
     target.run = [&](const std::string& input) {
         const TableKind& kind = KindOf(kinds, input);
-        sandbox.Write("tables/" + kind.fileName, input);
         engine::LogCapture quiet;
-        kind.load(kind.fileName);
+        if (kind.load(input, "tables/" + kind.fileName)) ++loaded;
     };
-    fuzz::Run(target);
+    const fuzz::Outcome outcome = fuzz::Run(target);
+    // Some inputs must stay loadable, or the checks past the parser go untried.
+    EXPECT_GT(loaded, outcome.inputs / 50) << "of " << outcome.inputs;
 }
 
 }  // namespace

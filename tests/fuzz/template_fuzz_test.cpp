@@ -1,5 +1,5 @@
-// Object templates under mutation: each input is loaded as a template file, built into a
-// scene beside the game controller and run for a few frames. A broken file is logged and
+// Object templates under mutation: each input is parsed as a template, built into a scene
+// beside the game controller and run for a few frames. A broken file is logged and
 // skipped; nothing may throw or crash.
 #include <gtest/gtest.h>
 
@@ -33,6 +33,7 @@ TEST(TemplateFuzz, MutatedTemplatesBuildOrAreSkipped) {
         engine::SceneObject* game = scene.CreateObject("Game");
         game->AddComponent<Game>();
 
+        size_t built = 0;
         fuzz::Target target;
         target.name = "templates";
         for (const char* path :
@@ -54,13 +55,17 @@ TEST(TemplateFuzz, MutatedTemplatesBuildOrAreSkipped) {
             R"({"nodes": [{"name": "a", "template": "Fuzz/Input"}]})",
             R"({"nodes": [{"name": "a"}, {"name": "b", "parent": 0, "template": "Fuzz/Input"}]})",
         };
+        // Inputs are parsed in memory; one that names "Fuzz/Input" includes this file, which
+        // includes itself.
+        sandbox.Write(engine::Resources::TemplateFile(kInputPath),
+                      R"({"nodes": [{"name": "Loop"},)"
+                      R"( {"name": "again", "parent": 0, "template": "Fuzz/Input"}]})");
         target.run = [&](const std::string& input) {
-            sandbox.Write(engine::Resources::TemplateFile(kInputPath), input);
-            engine::Resources::ReleaseAll();
             engine::SeedGlobalRandom(7);
             engine::LogCapture quiet;
-            engine::TemplatePtr t = engine::Resources::LoadTemplate(kInputPath);
+            engine::TemplatePtr t = engine::Resources::ParseTemplate(input, "fuzz input");
             if (!t) return;
+            ++built;
             t->Instantiate(scene);
             for (int frame = 0; frame < 3; ++frame)
                 scene.Frame(1.0f / 60);
@@ -69,7 +74,9 @@ TEST(TemplateFuzz, MutatedTemplatesBuildOrAreSkipped) {
                 if (root != game) scene.DestroyImmediate(root);
             }
         };
-        fuzz::Run(target);
+        const fuzz::Outcome outcome = fuzz::Run(target);
+        // Enough inputs must get past the parser for the building to be fuzzed at all.
+        EXPECT_GT(built, outcome.inputs / 20) << "of " << outcome.inputs;
     }
     engine::InstallSettings(nullptr);
 }

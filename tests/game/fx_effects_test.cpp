@@ -7,9 +7,9 @@
 #include "engine/physics/register_physics.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_components.h"
-#include "game/game_flow/effect_manager.h"
+#include "game/base/effect_manager.h"
+#include "game/base/particle_auto_destroy.h"
 #include "game/game_flow/game_components.h"
-#include "game/player/fx/particle_auto_destroy.h"
 
 namespace {
 

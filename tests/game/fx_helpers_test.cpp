@@ -4,11 +4,11 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
+#include "game/base/particle_auto_destroy.h"
 #include "game/player/fx/auto_destroy.h"
 #include "game/player/fx/auto_rotate.h"
 #include "game/player/fx/floating.h"
 #include "game/player/fx/follow.h"
-#include "game/player/fx/particle_auto_destroy.h"
 #include "game/player/fx/particle_scale.h"
 
 using engine::Vec3;

@@ -19,8 +19,8 @@
 #include "engine/render/render_components.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "game/base/effect_manager.h"
 #include "game/data/game_layers.h"
-#include "game/game_flow/effect_manager.h"
 #include "game/game_flow/game_components.h"
 #include "game/player/projectiles/bullet.h"
 

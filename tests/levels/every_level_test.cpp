@@ -15,6 +15,7 @@
 #include "app/autoplay.h"
 #include "app/game_runner.h"
 #include "engine/platform/settings_store.h"
+#include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,15 +26,6 @@ constexpr int64_t kLevelFrames = 14000;
 
 // digit 0 of the remote value "ABCDtest" that picks each table variant
 const std::map<std::string, int> kVariantDigit = {{"341", 3}, {"342", 4}, {"343", 5}};
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "pinfall-levels-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 // The table's rows; none when it cannot be read (then no case is made and the run fails).
 nlohmann::json Rows(const std::string& variant) {

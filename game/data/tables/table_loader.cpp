@@ -16,10 +16,15 @@ std::string ReadRows(const std::string& fileName, const char* listMember, size_t
     if (!in) return path + ": cannot open the table file";
     std::stringstream text;
     text << in.rdbuf();
+    return ReadRowsFromText(text.str(), path, listMember, minRows, readRow);
+}
 
+std::string ReadRowsFromText(const std::string& text, const std::string& path,
+                             const char* listMember, size_t minRows,
+                             const std::function<std::string(FieldReader&)>& readRow) {
     nlohmann::json doc;
     // Syntax errors, and numbers beyond a double such as 1e309, with where they stopped.
-    if (std::string error; !engine::ParseJson(text.str(), doc, error))
+    if (std::string error; !engine::ParseJson(text, doc, error))
         return path + ": not valid JSON: " + error;
     if (!doc.is_object()) return path + ": expected an object holding \"" + listMember + "\"";
     auto list = doc.find(listMember);

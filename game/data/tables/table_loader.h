@@ -28,19 +28,38 @@ namespace detail {
 // or an empty string on success.
 std::string ReadRows(const std::string& fileName, const char* listMember, size_t minRows,
                      const std::function<std::string(FieldReader&)>& readRow);
+// The same for text already in memory; `path` names it in messages.
+std::string ReadRowsFromText(const std::string& text, const std::string& path,
+                             const char* listMember, size_t minRows,
+                             const std::function<std::string(FieldReader&)>& readRow);
+
+template <class T>
+TableResult<T> Collect(
+    const std::function<std::string(const std::function<std::string(FieldReader&)>&)>& read) {
+    TableResult<T> result;
+    result.error = read([&result](FieldReader& reader) {
+        T row = T::ReadRow(reader);
+        if (reader.ok()) result.rows.push_back(std::move(row));
+        return reader.error();
+    });
+    if (!result.ok()) result.rows.clear();
+    return result;
+}
 }  // namespace detail
 
 template <class T>
 TableResult<T> LoadTable(const std::string& fileName) {
-    TableResult<T> result;
-    result.error =
-        detail::ReadRows(fileName, T::kListMember, T::kMinRows, [&result](FieldReader& reader) {
-            T row = T::ReadRow(reader);
-            if (reader.ok()) result.rows.push_back(std::move(row));
-            return reader.error();
-        });
-    if (!result.ok()) result.rows.clear();
-    return result;
+    return detail::Collect<T>([&](const auto& readRow) {
+        return detail::ReadRows(fileName, T::kListMember, T::kMinRows, readRow);
+    });
+}
+
+// The table's text checked as LoadTable checks the file; `path` names it in messages.
+template <class T>
+TableResult<T> LoadTableFromText(const std::string& text, const std::string& path) {
+    return detail::Collect<T>([&](const auto& readRow) {
+        return detail::ReadRowsFromText(text, path, T::kListMember, T::kMinRows, readRow);
+    });
 }
 
 // The game's path: the tables were validated at start, so a failure here is unexpected and

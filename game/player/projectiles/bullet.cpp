@@ -10,9 +10,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/base/common.h"
+#include "game/base/game_run.h"
 #include "game/base/impacts.h"
 #include "game/data/data_manager.h"
-#include "game/game_flow/game.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/prop_reactions.h"
 
@@ -74,7 +74,7 @@ void Bullet::Awake() {
     BaseBehaviour::Awake();
     skewer();  // there from the start, so the bodies it will pin can find it
     // Nails stay listed until the run is torn down, so the reset removes them all.
-    if (Game* game = Game::Existing()) game->bullets.emplace_back(&sceneObject());
+    if (GameRun* game = GameRun::Current()) game->bullets.emplace_back(&sceneObject());
 }
 
 void Bullet::Start() {
@@ -220,7 +220,7 @@ float Bullet::GetBulletHurt() const {
     if (!data) return 1.0f;
     // The weapon in the player's hand at the moment of the hit counts.
     int weapon = data->UseWeaponID();
-    if (Game* game = Game::Existing())
+    if (GameRun* game = GameRun::Current())
         if (Player* player = game->player.Get(); player && player->currUseWeaponId != 0)
             weapon = player->currUseWeaponId;
     const auto* row = data->GetWeaponInfo(weapon);

@@ -11,12 +11,12 @@
 #include "engine/puppet/puppet.h"
 #include "game/base/cfg.h"
 #include "game/base/common.h"
+#include "game/base/effect_manager.h"
 #include "game/base/events.h"
+#include "game/base/game_run.h"
 #include "game/data/data_manager.h"
 #include "game/enemies/body_parts.h"
 #include "game/enemies/enemy.h"
-#include "game/game_flow/effect_manager.h"
-#include "game/game_flow/game.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/projectiles/nail_helpers.h"
@@ -159,7 +159,7 @@ void Bullet::GlanceOff() {
     EffectManager::SpawnEffect(
         scene(), EffectPath(&EffectManager::NailedIronEffectTemplate, "Effects/NailedIron"),
         hitInfo.point);
-    if (Game* game = Game::Existing())
+    if (GameRun* game = GameRun::Current())
         if (Player* player = game->player.Get()) player->PlayHitIronSound();
     removeSelf();
 }

@@ -1,8 +1,8 @@
-#include "game/game_flow/effect_manager.h"
+#include "game/base/effect_manager.h"
 
 #include "engine/assets/resources.h"
 #include "engine/core/scene.h"
-#include "game/player/fx/particle_auto_destroy.h"
+#include "game/base/particle_auto_destroy.h"
 
 void EffectManager::Reflect(engine::FieldVisitor& v) {
     v.Field("EnemyBombEffectTemplate", EnemyBombEffectTemplate);

@@ -1,4 +1,4 @@
-#include "game/player/fx/particle_auto_destroy.h"
+#include "game/base/particle_auto_destroy.h"
 
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"

@@ -1,0 +1,1 @@
+"""The game's content generator, one module per kind of content."""
