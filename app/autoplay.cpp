@@ -49,6 +49,7 @@ using engine::Vec3;
 
 namespace {
 constexpr float kJitter = 6.0f;  // pixels
+constexpr int kLiftAfterIdleFrames = 20;
 constexpr int64_t kDefaultLevelFrames = 20000;
 // The win window pays out within a few seconds; give up on it after this many frames.
 constexpr int64_t kWindowFrames = 1800;
@@ -220,6 +221,12 @@ void AutoplayBot::Play(engine::Scene& scene) {
     if (finger_ < 0) {
         finger_ = hand_->Down(scene, at);
         target_ = e;
+        heldIdle_ = 0;
+    } else if (!player->isShooting && ++heldIdle_ > kLiftAfterIdleFrames) {
+        // A press that began over the interface (a window fading out) never fires: lift
+        // and press again, as a person would.
+        Release(scene);
+        waitFrames_ = 3;
     } else {
         hand_->Move(scene, finger_, at);
     }

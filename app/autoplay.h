@@ -90,6 +90,7 @@ private:
     engine::Vec3 aimPoint_;
     int waitFrames_ = 0;
     int taps_ = 0;
+    int heldIdle_ = 0;  // frames the finger has been held on a target without the gun firing
     bool finished_ = false;
     bool won_ = false;
     bool collected_ = false;

@@ -49,6 +49,9 @@ std::filesystem::path FindAssetRoot() {
 }  // namespace
 
 void ResetProcessState() {
+    // A run reads its content from disk: templates cached by an earlier run in this process
+    // would hide a broken file from the content check.
+    engine::Resources::ReleaseAll();
     SceneSingletonRegistry::ResetAll();
     LoadManager::ResetForTests();
     engine::PublisherSdk::Instance().Reset();
