@@ -27,8 +27,7 @@
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/spinner.h"
-#include "game/ui/reward_counter.h"
-#include "game/ui/settle.h"
+#include "game/ui/ui_screens.h"
 
 void RegisterGameComponents() {
     // The engine's own types first: templates use them everywhere.
@@ -55,8 +54,7 @@ void RegisterGameComponents() {
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();
-    ComponentRegistry::Register<Settle>();
-    ComponentRegistry::Register<InGameRewardCounter>();
+    RegisterUiScreens();
     ComponentRegistry::Register<Bullet>();
     ComponentRegistry::Register<Skewer>();
     ComponentRegistry::Register<EffectManager>();
