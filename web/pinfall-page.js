@@ -94,7 +94,7 @@
   }
   page.botHeld = false;
   page.playBot = (options = {}) => {
-    let hold = !!options.holdAtWinWindow;
+    const hold = !!options.holdAtWinWindow;
     page.botHeld = false;
     // Called by the game before a frame, with the moves the bot made; false holds them.
     Module.pfBotTouches = (json) => {

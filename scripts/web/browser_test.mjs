@@ -17,7 +17,11 @@ const args = Object.fromEntries(
   process.argv.slice(2).reduce((acc, a, i, all) => (a.startsWith('--') ? [...acc, [a.slice(2), all[i + 1]]] : acc), []));
 const webDir = path.resolve(args.dir || 'build/web');
 const outDir = path.resolve(args.out || 'out/web-test');
-const levelTimeoutMs = Number(args['level-timeout-s'] || 300) * 1000;
+// The bot wins level 1 in about 3000 frames; one that is stuck has failed well before this.
+// Counted in the game's frames, not seconds: a busy machine only plays them more slowly.
+const levelFrames = Number(args['level-frames'] || 8000);
+// A page whose frames stop coming for this long has hung.
+const stallMs = 60000;
 fs.mkdirSync(outDir, { recursive: true });
 
 let server = null, browser = null, profile = null;
@@ -254,20 +258,24 @@ try {
   if ((await evaluate('window.pinfall.savedLevel()')) !== 0)
     fail('a fresh save should hold level index 0');
   await evaluate('window.pinfall.playBot({ holdAtWinWindow: true })');
-  let inPlayShot = false, winShot = false, playingSince = 0;
+  let inPlayShot = false, winShot = false, playingSince = -1;
   const playStart = Date.now();
-  const deadline = playStart + levelTimeoutMs;
-  let last = start, lastReport = playStart;
+  let last = start, lastReport = playStart, lastFrameAt = playStart;
   for (;;) {
     checkErrors('during play');
-    if (Date.now() > deadline) fail(`level 1 not won within ${levelTimeoutMs / 1000} s: ${JSON.stringify(last)}`);
-    last = await status();
+    const now = await status();
+    if (now.frames !== last.frames) lastFrameAt = Date.now();
+    last = now;
+    if (last.frames - start.frames > levelFrames)
+      fail(`level 1 not won within ${levelFrames} frames: ${JSON.stringify(last)}`);
+    if (Date.now() - lastFrameAt > stallMs)
+      fail(`the game played no frame for ${stallMs / 1000} s: ${JSON.stringify(last)}`);
     if (Date.now() - lastReport > 15000) {
       lastReport = Date.now();
       console.log(`browser test: ${Math.round((Date.now() - playStart) / 1000)} s: ${JSON.stringify(last)}`);
     }
-    if (last.state === 'Gaming' && !playingSince) playingSince = Date.now();
-    if (!inPlayShot && playingSince && Date.now() - playingSince > 4000) {
+    if (last.state === 'Gaming' && playingSince < 0) playingSince = last.frames;
+    if (!inPlayShot && playingSince >= 0 && last.frames - playingSince > 240) {  // 4 s in
       await screenshot('2-level-in-play.png');
       inPlayShot = true;
     }
@@ -284,6 +292,7 @@ try {
   if (!inPlayShot) fail('the level was never seen in play');
   if (!winShot) fail('the win window was never seen');
   figures.level1_wall_s = Math.round((Date.now() - playStart) / 100) / 10;
+  figures.level1_frames_per_s = Math.round((last.frames - start.frames) / figures.level1_wall_s);
   figures.level1_status = last;
 
   // 4. The save: once the store has committed the next level index and IndexedDB has it, a
