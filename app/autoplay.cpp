@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/bot_aim.h"
+#include "app/bot_boss.h"
 #include "app/bot_window.h"
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
@@ -91,9 +92,12 @@ Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
     Enemy* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
     bool bestVisible = false;
+    // Beside a boss, only the soldiers near the player come before it.
+    Enemy* boss = BotBoss::BossAt(here);
     for (Enemy* e : scene.FindObjectsOfType<Enemy>()) {
         if (e->m_state == ActorState::Dead || !e->Heart) continue;
         if (here && e->lookPathPoint.Get() != here) continue;
+        if (boss && (e == boss || !BotBoss::ComesBeforeBoss(*e, *player))) continue;
         const BotAim::Aim aim = AimAt(scene, *e, *cam, *player);
         const Vec3 s = cam->WorldToScreenPoint(aim.point);
         if (s.z <= 0) continue;
@@ -102,6 +106,17 @@ Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
             bestD = d;
             best = e;
             bestVisible = aim.visible;
+            aimPoint_ = aim.point;
+        }
+    }
+    if (!best && boss) {
+        const engine::Transform* muzzle =
+            TransformExtensions::GetChildByName(&player->transform(), "muzzle");
+        const Vec3 eye = cam->transform().position();
+        const BotAim::Aim aim = BotBoss::AimAtBoss(
+            scene, *boss, eye, muzzle ? muzzle->position() : eye, cam->transform().right());
+        if (aim.bone) {
+            best = boss;
             aimPoint_ = aim.point;
         }
     }

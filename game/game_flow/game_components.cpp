@@ -11,6 +11,8 @@
 #include "game/base/effect_manager.h"
 #include "game/base/particle_auto_destroy.h"
 #include "game/enemies/body_parts.h"
+#include "game/enemies/boss_enemy.h"
+#include "game/enemies/camera_shake.h"
 #include "game/enemies/enemy.h"
 #include "game/enemies/skewer.h"
 #include "game/game_flow/popup_base.h"
@@ -19,7 +21,6 @@
 #include "game/level/path_point.h"
 #include "game/player/fx/auto_destroy.h"
 #include "game/player/fx/auto_rotate.h"
-#include "game/player/fx/camera_shake.h"
 #include "game/player/fx/floating.h"
 #include "game/player/fx/follow.h"
 #include "game/player/fx/mask_camera.h"
@@ -48,6 +49,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ArmorCloth>();
     ComponentRegistry::Register<IronCloth>();
     ComponentRegistry::Register<BossCloth>();
+    ComponentRegistry::Register<BossEnemy>();
+    ComponentRegistry::Register<BossQtzEnemy>();
     ComponentRegistry::Register<Player>();
     ComponentRegistry::Register<ActorAnimation>();
     ComponentRegistry::Register<AnimationEventListener>();
