@@ -92,8 +92,14 @@ Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
     Enemy* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
     bool bestVisible = false;
-    // Beside a boss, only the soldiers near the player come before it.
+    // Beside a boss, its missiles in flight come first, then the soldiers near the player.
     Enemy* boss = BotBoss::BossAt(here);
+    if (boss && bossKind_.empty()) bossKind_ = boss->TypeName();
+    if (Vec3 at; boss && BotBoss::MissileToShoot(scene, *player, player->shootSpeed, at) &&
+                 cam->WorldToScreenPoint(at).z > 0) {
+        aimPoint_ = at;
+        return boss;  // the finger stays down from the missile to the boss and back
+    }
     for (Enemy* e : scene.FindObjectsOfType<Enemy>()) {
         if (e->m_state == ActorState::Dead || !e->Heart) continue;
         if (here && e->lookPathPoint.Get() != here) continue;
@@ -134,6 +140,7 @@ void AutoplayBot::NextRun() {
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
+    bossKind_.clear();
 }
 
 void AutoplayBot::Step(engine::Scene& scene) {
@@ -356,6 +363,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.shots = bot.shots();
             r.hits = hits;
             r.kills = bot.kills();
+            r.boss = bot.bossKind();
             r.gold = gold;
             r.frames = frames - runStart;
             r.wall_s =

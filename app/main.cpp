@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         hooks.onLevel = [](const AutoplayResult& r) {
             nlohmann::json line = {{"level", r.level},   {"result", r.result}, {"shots", r.shots},
                                    {"hits", r.hits},     {"kills", r.kills},   {"gold", r.gold},
-                                   {"frames", r.frames}, {"wall_s", r.wall_s}};
+                                   {"frames", r.frames}, {"wall_s", r.wall_s}, {"boss", r.boss}};
             if (r.stats) AddFrameStats(line, *r.stats);
             std::cout << line.dump() << std::endl;
         };

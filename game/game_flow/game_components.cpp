@@ -11,9 +11,11 @@
 #include "game/base/effect_manager.h"
 #include "game/base/particle_auto_destroy.h"
 #include "game/enemies/body_parts.h"
+#include "game/enemies/boss_dhf_enemy.h"
 #include "game/enemies/boss_enemy.h"
 #include "game/enemies/camera_shake.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/missile.h"
 #include "game/enemies/skewer.h"
 #include "game/game_flow/popup_base.h"
 #include "game/game_flow/ui_manager.h"
@@ -27,6 +29,7 @@
 #include "game/player/fx/particle_scale.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
+#include "game/player/projectiles/prop_reactions.h"
 #include "game/player/spinner.h"
 #include "game/ui/reward_counter.h"
 #include "game/ui/settle.h"
@@ -51,6 +54,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<BossCloth>();
     ComponentRegistry::Register<BossEnemy>();
     ComponentRegistry::Register<BossQtzEnemy>();
+    ComponentRegistry::Register<BossDhfEnemy>();
+    ComponentRegistry::Register<Missile>();
     ComponentRegistry::Register<Player>();
     ComponentRegistry::Register<ActorAnimation>();
     ComponentRegistry::Register<AnimationEventListener>();
@@ -72,4 +77,6 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ParticleAutoDestroy>();
     ComponentRegistry::Register<ParticleScale>();
     engine::RegisterPuppetComponents();
+    // A nail or the player's trigger meeting a missile sets it off.
+    PropReactions::RegisterAbove<Missile>("Missile", &Missile::Explosion);
 }

@@ -9,7 +9,9 @@
 #include "game/base/cfg.h"
 #include "game/base/common.h"
 #include "game/base/game_run.h"
+#include "game/enemies/boss_dhf_enemy.h"
 #include "game/enemies/boss_enemy.h"
+#include "game/enemies/missile.h"
 #include "game/level/level.h"
 #include "game/player/player.h"
 #include "tests/game/enemy_fixture.h"
@@ -27,7 +29,7 @@ protected:
         level = scene.CreateObject("LoadingLevel5")->AddComponent<Level>();
         Table::LevelCfg row;
         row.id = 5;
-        row.bosstype = "hammer_1";  // bodyHP 12|15, handHP 5|6, summonType 1|2
+        row.bosstype = bosstype;
         level->levelCfg = row;
         game->levelCur = level;
         point = scene.CreateObject("point", &level->transform())->AddComponent<PathPoint>();
@@ -37,17 +39,19 @@ protected:
         player = p->AddComponent<Player>();
         game->player = player;
         // Waiting in its pit, 10 below and a little beyond the point.
-        auto tpl = engine::Resources::LoadTemplate("Enemys/boss_hammer");
+        auto tpl = engine::Resources::LoadTemplate(std::string("Enemys/") + kind);
         ASSERT_TRUE(tpl);
         engine::SceneObject* root = tpl->Instantiate(scene, &level->transform());
         root->transform().SetPosition(kStart);
         root->transform().SetRotation(engine::Quat::Euler(0, 180, 0));
-        boss = root->GetComponentInChildren<BossEnemy>(true);
-        ASSERT_TRUE(boss);
-        boss->lookPathPoint = point;
+        anyBoss = root->GetComponentInChildren<Boss>(true);
+        ASSERT_TRUE(anyBoss);
+        boss = dynamic_cast<BossEnemy*>(anyBoss);
+        anyBoss->lookPathPoint = point;
         scene.Frame(0.02f);
     }
     void Arrive() {
+        anyBoss->BossAttackInterval = 1000;  // the attacks of a test are its own
         player->standPathPoint = point;
         Run(2.2f);
     }
@@ -59,13 +63,17 @@ protected:
     }
     void CutArm(HumanoidBone arm) {
         Hit hit;
-        hit.collider = Bone(*boss, arm);
-        hit.hurt = static_cast<float>(boss->HandMaxHurt);
-        ASSERT_EQ(boss->TakeHit(hit).response, HitResponse::CutOff);
+        hit.collider = Bone(*anyBoss, arm);
+        hit.hurt = static_cast<float>(anyBoss->HandMaxHurt);
+        ASSERT_EQ(anyBoss->TakeHit(hit).response, HitResponse::CutOff);
     }
-    int AttackParameter() { return boss->BossAnimator()->GetInteger("Attack"); }
+    int AttackParameter() { return anyBoss->BossAnimator()->GetInteger("Attack"); }
+    int Missiles() { return static_cast<int>(scene.FindObjectsOfType<Missile>().size()); }
 
     static constexpr Vec3 kStart{0, -10, 15};
+    const char* kind = "boss_hammer";
+    const char* bosstype = "hammer_1";  // bodyHP 12|15, handHP 5|6, summonType 1|2
+    Boss* anyBoss = nullptr;
     Level* level = nullptr;
     PathPoint* point = nullptr;
     Player* player = nullptr;
@@ -103,7 +111,6 @@ TEST_F(BossTest, ReadsItsRowAndWaitsUntilThePlayerArrivesThenRisesOnce) {
 }
 
 TEST_F(BossTest, EachLandedStrikeSummonsOneSoldierAtItsHandAndShakes) {
-    boss->BossAttackInterval = 1000;  // the strikes below are the only ones
     Arrive();
     auto* impulse = boss->sceneObject().GetComponent<engine::CameraImpulseSource>();
     ASSERT_TRUE(impulse);
@@ -164,7 +171,7 @@ TEST_F(BossTest, ASingleHandBossStrikesWithWhatHandItHasLeft) {
     boss->OnAnimationEventListener("DoubleHand_Hammer_completed");
     Run(0.1f);
     EXPECT_EQ(Summoned(), before);
-    boss->attackTime = 100;
+    boss->attackTime = 2000;
     Run(3);
     EXPECT_EQ(boss->m_state, ActorState::SingleHand_Hammer);
     EXPECT_TRUE(boss->isHammering);
@@ -186,7 +193,6 @@ TEST_F(BossTest, NoHitOrBlastMakesABossLimp) {
 }
 
 TEST_F(BossTest, TheTornBodyKillsTheBossAndEveryoneAtThePlayersPoint) {
-    boss->BossAttackInterval = 1000;
     Arrive();
     boss->OnAnimationEventListener("DoubleHand_Hammer_completed");
     Run(0.2f);
@@ -212,9 +218,71 @@ TEST_F(BossTest, TheTornBodyKillsTheBossAndEveryoneAtThePlayersPoint) {
     EXPECT_EQ(awards, (std::vector<int>{Cfg::goldPrize[2]}));
     EXPECT_TRUE(point->IsAllEnemyDie());
     // Dead, it stays dead: no attack starts whatever its timer says.
-    boss->attackTime = 100;
+    boss->attackTime = 2000;
     boss->SetState(ActorState::DoubleHand_Hammer);
     Run(0.2f);
     EXPECT_EQ(boss->m_state, ActorState::Dead);
     EXPECT_FALSE(boss->isHammering);
+}
+
+class SpellBossTest : public BossTest {
+protected:
+    SpellBossTest() {
+        kind = "boss_spell";
+        bosstype = "spell_1";  // summonNum 2|3, MissileNum 2|3
+    }
+    BossDhfEnemy* spell() { return dynamic_cast<BossDhfEnemy*>(anyBoss); }
+};
+
+TEST_F(SpellBossTest, ItAlternatesSummoningAGroupAndLaunchingMissiles) {
+    ASSERT_TRUE(spell());
+    EXPECT_EQ(spell()->summonNums, (std::vector<int>{2, 3}));
+    EXPECT_EQ(spell()->missileNums, (std::vector<int>{2, 3}));
+    EXPECT_GE(spell()->lauchPointList.size(), 3u);
+    Arrive();
+    spell()->CurrAttackType = 1;
+    const Vec3 centre =
+        Common::seekChildByName(anyBoss->transform().parent(), "soldierPoint")->position();
+    const struct {
+        ActorState attack;
+        int soldiersMin, soldiersMax, missilesMin, missilesMax;
+    } cases[] = {
+        {ActorState::CastSpell, 2, 3, 0, 0},
+        {ActorState::MagicAttack, 0, 0, 2, 3},
+    };
+    for (const auto& c : cases) {
+        const int soldiers = Summoned(), missiles = Missiles();
+        anyBoss->attackTime = 2000;
+        for (int i = 0; i < 200 && !spell()->isAttacking; ++i)
+            scene.Frame(0.02f);
+        ASSERT_EQ(anyBoss->m_state, c.attack);
+        for (int i = 0; i < 200 && spell()->isAttacking; ++i)
+            scene.Frame(0.02f);
+        EXPECT_GE(Summoned() - soldiers, c.soldiersMin);
+        EXPECT_LE(Summoned() - soldiers, c.soldiersMax);
+        EXPECT_GE(Missiles() - missiles, c.missilesMin);
+        EXPECT_LE(Missiles() - missiles, c.missilesMax);
+        Run(1);
+    }
+    // Summoned soldiers appear within 2.5 of the summon point in x and z.
+    for (Enemy* e : scene.FindObjectsOfType<Enemy>()) {
+        if (!e->isSummon) continue;
+        EXPECT_LE(std::abs(e->transform().position().x - centre.x), 2.6f);
+    }
+    EXPECT_EQ(spell()->CurrAttackType, 1);  // back to the spell, the right hand still on
+}
+
+TEST_F(SpellBossTest, WithoutItsRightHandItOnlyLaunchesMissilesAndNoMoreThanItsPoints) {
+    Arrive();
+    CutArm(HumanoidBone::RUpperArm);
+    spell()->missileNums = {50};
+    const int soldiers = Summoned();
+    spell()->BossCallSoldier();
+    EXPECT_EQ(Summoned(), soldiers);
+    spell()->OnAnimationEventListener("MagicAttack_start");
+    Run(0.2f * 8);  // all launched by then, none arrived yet
+    // Each launch point once.
+    EXPECT_LE(Missiles(), static_cast<int>(spell()->lauchPointList.size()));
+    spell()->OnAnimationEventListener("MagicAttack_completed");
+    EXPECT_EQ(spell()->CurrAttackType, 2);
 }

@@ -118,3 +118,36 @@ std::string CaseName(const testing::TestParamInfo<LevelCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Tables, EveryLevel, testing::ValuesIn(DistinctLevels()), CaseName);
 
 }  // namespace
+
+namespace {
+
+// Every fifth level of the default table is a boss fight, and the bot wins it against the boss
+// its row names (the JSON line's "boss").
+TEST(BossLevels, TheBotBeatsTheBossesOfLevelsFiveToTwenty) {
+    const struct {
+        int level;
+        const char* boss;
+    } cases[] = {{5, "BossEnemy"}, {10, "BossQtzEnemy"}, {15, "BossDhfEnemy"}, {20, "BossEnemy"}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        {
+            auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(store->SetInt("levelId0", c.level - 1));
+        }
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+        o.seed = 1;
+        o.dataDir = dir.path;
+        o.frames = kLevelFrames;
+        std::vector<AutoplayResult> results;
+        ASSERT_EQ(RunAutoplay(o, results), kExitOk);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].result, "win") << "level " << c.level << ": " << Describe(results[0]);
+        EXPECT_EQ(results[0].boss, c.boss) << "level " << c.level;
+    }
+}
+
+}  // namespace

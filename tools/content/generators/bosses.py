@@ -278,7 +278,7 @@ def arena_piece_name(theme, bosstype):
 
 
 # The kinds that have their game code; the others' rows keep the guarded arena for now.
-READY_KINDS = {"hammer", "qtz"}
+READY_KINDS = {"hammer", "qtz", "spell"}
 
 
 def make_missile():
@@ -300,6 +300,7 @@ def make_missile():
 def make_bosses():
     from .pieces import Piece, guarded  # pieces imports nothing of ours
     make_materials()
+    make_missile()
     for kind in READY_KINDS:
         write(f"Enemys/boss_{kind}.tpl.json", BOSS_DOCS[kind])
     for theme, tag in (("yard", "1"), ("temple", "2")):
