@@ -15,6 +15,7 @@
 #include "game/enemies/boss_enemy.h"
 #include "game/enemies/camera_shake.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/giant_foot.h"
 #include "game/enemies/missile.h"
 #include "game/enemies/skewer.h"
 #include "game/game_flow/popup_base.h"
@@ -56,6 +57,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<BossQtzEnemy>();
     ComponentRegistry::Register<BossDhfEnemy>();
     ComponentRegistry::Register<Missile>();
+    ComponentRegistry::Register<GiantFoot>();
     ComponentRegistry::Register<Player>();
     ComponentRegistry::Register<ActorAnimation>();
     ComponentRegistry::Register<AnimationEventListener>();

@@ -11,6 +11,7 @@
 #include "game/base/game_run.h"
 #include "game/enemies/boss_dhf_enemy.h"
 #include "game/enemies/boss_enemy.h"
+#include "game/enemies/giant_foot.h"
 #include "game/enemies/missile.h"
 #include "game/level/level.h"
 #include "game/player/player.h"
@@ -223,6 +224,28 @@ TEST_F(BossTest, TheTornBodyKillsTheBossAndEveryoneAtThePlayersPoint) {
     Run(0.2f);
     EXPECT_EQ(boss->m_state, ActorState::Dead);
     EXPECT_FALSE(boss->isHammering);
+}
+
+TEST_F(BossTest, AGiantFootShakesOnStompsAndBlowsWhileItsEnemyLives) {
+    auto* foot = boss->sceneObject().AddComponent<GiantFoot>();
+    auto* impulse = foot->impulseSource.Get();
+    ASSERT_TRUE(impulse);
+    const struct {
+        const char* event;
+        bool shakes;
+    } cases[] = {{"FootDown", true},
+                 {"DoubleHand_Hammer_completed", true},
+                 {"Left_Hammer_completed", false},
+                 {"CastSpell_start", false}};
+    for (const auto& c : cases) {
+        impulse->SetEnabled(false);
+        foot->OnAnimationEvent(c.event);
+        EXPECT_EQ(impulse->enabled(), c.shakes) << c.event;
+    }
+    boss->SetState(ActorState::Dead);
+    impulse->SetEnabled(false);
+    foot->OnAnimationEvent("FootDown");
+    EXPECT_FALSE(impulse->enabled());
 }
 
 class SpellBossTest : public BossTest {

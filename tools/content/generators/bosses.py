@@ -67,6 +67,7 @@ def make_boss(kind):
         {"type": comp, "fields": fields},
         {"type": "Animator", "fields": {"controller": controller}},
         {"type": "AnimationEventListener", "fields": {}},
+        *([] if hammer else [{"type": "GiantFoot", "fields": {}}]),
         {"type": "AudioSource", "fields": {"clip": "Audios/hitBody", "volume": 0.9,
                                            "playOnAwake": False}}])
     d = m["d"]
@@ -284,7 +285,8 @@ READY_KINDS = {"hammer", "qtz", "spell"}
 def make_missile():
     t = Tpl("Missile")
     root = t.node("Missile", layer="Prop", tag="Missile", components=[
-        {"type": "Missile", "fields": {}},
+        # Slow enough to be shot down: a volley takes about three seconds to arrive.
+        {"type": "Missile", "fields": {"moveSpeed": 6.0}},
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
         {"type": "SphereCollider", "fields": {"radius": 0.45, "isTrigger": False}}])
     solid(t, "Body", root, [0, 0, 0], [0.32, 0.5, 0.32], "missile_body", "Prop", tag="Missile",
