@@ -83,7 +83,7 @@ protected:
     Enemy* boss = nullptr;
 };
 
-TEST_F(MissileTest, TheArcPeaksFourAboveAndAFifthOfTheWayInAndLastsItsLengthOverTen) {
+TEST_F(MissileTest, FromTwentyAwayTheArcPeaksFourUpAndThreeInAndLastsItsLengthOverItsSpeed) {
     const Vec3 p0{0, 1.25f, 20};
     const auto arc = Missile::Arc(p0, {0, 1.25f, 0});
     EXPECT_NEAR(arc[1].y, 5.25f, 1e-5f);
@@ -95,7 +95,13 @@ TEST_F(MissileTest, TheArcPeaksFourAboveAndAFifthOfTheWayInAndLastsItsLengthOver
     player->StopIdleEffect();
     engine::Handle<Missile> m = Launch({0, 1.25f, -20});
     player->transform().SetPosition({3, 0, 0});
-    Run(Missile::ArcLength(Missile::Arc({0, 1.25f, -20}, {0, 1.25f, 0})) / 10 + 0.1f);
+    // The template flies slower than the default 10 a second; the time is still length / speed.
+    const float seconds =
+        Missile::ArcLength(Missile::Arc({0, 1.25f, -20}, {0, 1.25f, 0})) / m->moveSpeed;
+    Run(seconds - 0.1f);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->isMoving);
+    Run(0.2f);
     ASSERT_TRUE(m);
     EXPECT_FALSE(m->isMoving);
     EXPECT_NEAR((m->transform().position() - Vec3{0, 1.25f, 0}).Magnitude(), 0, 0.05f);
