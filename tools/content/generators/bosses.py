@@ -22,10 +22,10 @@ BOSS_MATERIALS = {
     # The pit a boss rises out of, and the missile.
     "arena_pit": ("1A1A22", None), "arena_rim": ("F2C14E", None),
     "missile_body": ("E8ECF2", None), "missile_tip": ("E0483E", "601010"),
-    "missile_fin": ("F2A93B", None),
+    "missile_fin": ("F2A93B", None), "missile_flame": ("FFB23A", None),
 }
 
-UNLIT_BOSS = {"boss_spell_glow", "boss_eye"}
+UNLIT_BOSS = {"boss_spell_glow", "boss_eye", "missile_tip", "missile_flame"}
 
 
 def make_materials():
@@ -288,14 +288,17 @@ def make_missile():
         # Slow enough to be shot down: a volley takes about three seconds to arrive.
         {"type": "Missile", "fields": {"moveSpeed": 6.0}},
         {"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}},
-        {"type": "SphereCollider", "fields": {"radius": 0.45, "isTrigger": False}}])
-    solid(t, "Body", root, [0, 0, 0], [0.32, 0.5, 0.32], "missile_body", "Prop", tag="Missile",
+        {"type": "SphereCollider", "fields": {"radius": 0.6, "isTrigger": False}}])
+    # Big and bright against any sky: a white body, a glowing red nose and an orange flame.
+    solid(t, "Body", root, [0, 0, 0], [0.5, 0.8, 0.5], "missile_body", "Prop", tag="Missile",
           mesh="Capsule", rot=[90, 0, 0], collide=False)
-    solid(t, "Tip", root, [0, 0, 0.52], [0.3, 0.3, 0.3], "missile_tip", "Prop", tag="Missile",
+    solid(t, "Tip", root, [0, 0, 0.8], [0.46, 0.46, 0.46], "missile_tip", "Prop", tag="Missile",
           mesh="Sphere", collide=False)
     for a in (0, 90):
-        solid(t, "Fin", root, [0, 0, -0.4], [0.7, 0.05, 0.25], "missile_fin", "Prop",
+        solid(t, "Fin", root, [0, 0, -0.62], [1.1, 0.06, 0.4], "missile_fin", "Prop",
               tag="Missile", rot=[0, 0, a], collide=False)
+    solid(t, "Flame", root, [0, 0, -1.0], [0.34, 0.34, 0.6], "missile_flame", "Prop",
+          tag="Missile", mesh="Sphere", collide=False)
     write("Organ/Missile.tpl.json", t.doc())
 
 
