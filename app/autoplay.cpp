@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/bot_aim.h"
+#include "app/bot_boss.h"
 #include "app/bot_window.h"
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
@@ -96,9 +97,18 @@ Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
     Enemy* best = nullptr;
     float bestD = std::numeric_limits<float>::max();
     bool bestVisible = false;
+    // Beside a boss, its missiles in flight come first, then the soldiers near the player.
+    Enemy* boss = BotBoss::BossAt(here);
+    if (boss && bossKind_.empty()) bossKind_ = boss->TypeName();
+    if (Vec3 at; boss && BotBoss::MissileToShoot(scene, *player, player->shootSpeed, at) &&
+                 cam->WorldToScreenPoint(at).z > 0) {
+        aimPoint_ = at;
+        return boss;  // the finger stays down from the missile to the boss and back
+    }
     for (Enemy* e : scene.FindObjectsOfType<Enemy>()) {
         if (e->m_state == ActorState::Dead || !e->Heart) continue;
         if (here && e->lookPathPoint.Get() != here) continue;
+        if (boss && (e == boss || !BotBoss::ComesBeforeBoss(*e, *player))) continue;
         const BotAim::Aim aim = AimAt(scene, *e, *cam, *player);
         const Vec3 s = cam->WorldToScreenPoint(aim.point);
         if (s.z <= 0) continue;
@@ -107,6 +117,17 @@ Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
             bestD = d;
             best = e;
             bestVisible = aim.visible;
+            aimPoint_ = aim.point;
+        }
+    }
+    if (!best && boss) {
+        const engine::Transform* muzzle =
+            TransformExtensions::GetChildByName(&player->transform(), "muzzle");
+        const Vec3 eye = cam->transform().position();
+        const BotAim::Aim aim = BotBoss::AimAtBoss(
+            scene, *boss, eye, muzzle ? muzzle->position() : eye, cam->transform().right());
+        if (aim.bone) {
+            best = boss;
             aimPoint_ = aim.point;
         }
     }
@@ -126,6 +147,7 @@ void AutoplayBot::NextRun() {
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
+    bossKind_.clear();
 }
 
 void AutoplayBot::Step(engine::Scene& scene) {
@@ -411,6 +433,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.shots = bot.shots();
             r.hits = hits;
             r.kills = bot.kills();
+            r.boss = bot.bossKind();
             r.gold = gold;
             r.resurrections = resurrections;
             r.frames = frames - runStart;

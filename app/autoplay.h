@@ -31,6 +31,8 @@ struct AutoplayResult {
     int kills = 0;
     int gold = 0;           // award gold raised during the run
     int resurrections = 0;  // earned on fail windows during the run
+    // The kind of boss fought ("BossEnemy", "BossQtzEnemy", "BossDhfEnemy"); empty for none.
+    std::string boss;
     // Frames from the start of the run (the first one: from launch; later ones: from the
     // previous win window closing) to its end.
     int64_t frames = 0;
@@ -62,6 +64,8 @@ public:
     bool won() const { return won_; }
     int shots() const { return static_cast<int>(nails_.size()); }
     int kills() const { return static_cast<int>(dead_.size()); }
+    // The kind of the boss met in this run, or empty.
+    const std::string& bossKind() const { return bossKind_; }
 
     // After a win, tap through the win window instead of stopping.
     bool collectPrize = false;
@@ -100,6 +104,7 @@ private:
     bool winVideoTried_ = false;   // once per win window
     std::set<uint64_t> nails_;
     std::set<uint64_t> dead_;
+    std::string bossKind_;
 };
 
 struct AutoplayHooks {

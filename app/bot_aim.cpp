@@ -43,12 +43,19 @@ Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
     static constexpr B kOrder[] = {B::Head,     B::Pelvis,   B::Spine1, B::Spine,     B::LThigh,
                                    B::RThigh,   B::LCalf,    B::RCalf,  B::LUpperArm, B::RUpperArm,
                                    B::LForearm, B::RForearm, B::LHand,  B::RHand};
+    return PickBone(scene, enemy, eye, muzzle, right, kOrder);
+}
+
+Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
+             const engine::Vec3& muzzle, const engine::Vec3& right,
+             std::span<const engine::HumanoidBone> order) {
+    using B = engine::HumanoidBone;
     engine::Puppet* puppet = enemy.puppet.Get();
     if (!puppet) return {};
     // Ranks: 0 visible and bare, 1 visible and armoured, 2 hidden and bare, 3 hidden armoured.
     Aim best;
     int bestRank = 4;
-    for (B bone : kOrder) {
+    for (B bone : order) {
         const int m = puppet->MuscleIndex(bone);
         if (m < 0 || !puppet->muscle(m).connected) continue;
         engine::SceneObject* object = puppet->BoneObject(bone);

@@ -4,6 +4,9 @@
 // knocked off first, so a bare bone wins over an armoured one; a bone hidden behind a wall or
 // a pillar only catches nails in the wall. Bones are tried head first (a bare head is the
 // quickest kill), then pelvis and spine, then legs, then arms and hands.
+#include <span>
+
+#include "engine/anim/humanoid_rig.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -24,6 +27,10 @@ struct Aim {
 // eye's right, one unit long).
 Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
              const engine::Vec3& muzzle, const engine::Vec3& right);
+// The same with the bones tried in another order.
+Aim PickBone(engine::Scene& scene, Enemy& enemy, const engine::Vec3& eye,
+             const engine::Vec3& muzzle, const engine::Vec3& right,
+             std::span<const engine::HumanoidBone> order);
 
 // The world point to put the finger over so that a nail leaving `muzzle` flies through
 // `target`. The gun points from the nail it holds (`inGun`) towards the point seen under the

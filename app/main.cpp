@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
                                    {"gold", r.gold},
                                    {"resurrections", r.resurrections},
                                    {"frames", r.frames},
-                                   {"wall_s", r.wall_s}};
+                                   {"wall_s", r.wall_s},
+                                   {"boss", r.boss}};
             if (r.stats) AddFrameStats(line, *r.stats);
             std::cout << line.dump() << std::endl;
         };

@@ -1,6 +1,7 @@
 #include "engine/assets/resources.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -31,7 +32,10 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 // Reading and parsing only: safe on any thread.
 TemplatePtr ReadTemplate(const std::string& path) {
     const auto file = AssetPath(Resources::TemplateFile(path));
-    std::ifstream in(file);
+    // A name that lands on a folder opens like a file and then throws on the first read.
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file, ec)) in.open(file);
     if (!in) {
         Log("template " + file.string() + ": not found");
         return nullptr;

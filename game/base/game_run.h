@@ -26,6 +26,8 @@ public:
     // The player as an actor, and the path point it stands on; null when there is none.
     virtual Actor* PlayerActor() const = 0;
     virtual PathPoint* PlayerStandPoint() const = 0;
+    // The player's eye height above its route point (missiles aim at half of it).
+    virtual float PlayerHeight() const { return 2.5f; }
 
     engine::Handle<engine::SceneObject> buildingsNode;
     engine::Handle<Player> player;

@@ -142,6 +142,14 @@ public:
     // its target root; null when none.
     static Enemy* OfCollider(const engine::Collider& collider);
 
+protected:
+    // The root object that holds the animated character and the puppet.
+    engine::SceneObject* Root() const;
+    engine::Collider* BoneCollider(const std::string& boneName) const;
+    // Clears Heart and expression once their objects are gone (a blown-off head or chest),
+    // so no one reads a freed transform through them.
+    void ForgetLostParts();
+
 private:
     void Award(const engine::Vec3& where, int amount);
     HitResult TakeArmourHit(engine::Collider& collider, float hurt);
@@ -151,13 +159,10 @@ private:
     // After half a second: the award for the part, then it is torn off. `at` is where the
     // award shows; by default wherever the part is by then.
     void TearOffLater(engine::Collider& collider, const engine::Vec3* at);
-    // The root object that holds the animated character and the puppet.
-    engine::SceneObject* Root() const;
     // Gives the built puppet's bones their HumanSkeleton and the armour colliders.
     void SetUpBody();
     // This enemy's bone of a collider; null for none (or another enemy's).
     HumanSkeleton* BoneOf(engine::Collider& collider) const;
-    engine::Collider* BoneCollider(const std::string& boneName) const;
     void MarkDetachedBones();
     int CountBones(int type) const;
     bool HasArmor(BodyType part) const;
@@ -166,9 +171,6 @@ private:
     bool HasFallenOut();
     void ColourDead();
     void Shrink();
-    // Clears Heart and expression once their objects are gone (a blown-off head or chest),
-    // so no one reads a freed transform through them.
-    void ForgetLostParts();
     engine::Handle<engine::SceneObject> heartObj_;
     engine::Handle<engine::SceneObject> expressionObj_;
 };

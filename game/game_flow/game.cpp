@@ -64,6 +64,11 @@ PathPoint* Game::PlayerStandPoint() const {
     return p ? p->standPathPoint.Get() : nullptr;
 }
 
+float Game::PlayerHeight() const {
+    const Player* p = player.Get();
+    return p ? p->playerHight : GameRun::PlayerHeight();
+}
+
 void Game::SetState(GameState state) {
     if (state == m_state) return;
     m_state = state;

@@ -35,6 +35,7 @@ public:
     void SetState(GameState state) override;
     Actor* PlayerActor() const override;
     PathPoint* PlayerStandPoint() const override;
+    float PlayerHeight() const override;
 
     void EnterGameScene();
     void EnterLevel();

@@ -11,7 +11,12 @@
 #include "game/base/effect_manager.h"
 #include "game/base/particle_auto_destroy.h"
 #include "game/enemies/body_parts.h"
+#include "game/enemies/boss_dhf_enemy.h"
+#include "game/enemies/boss_enemy.h"
+#include "game/enemies/camera_shake.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/giant_foot.h"
+#include "game/enemies/missile.h"
 #include "game/enemies/skewer.h"
 #include "game/game_flow/popup_base.h"
 #include "game/game_flow/ui_manager.h"
@@ -19,13 +24,13 @@
 #include "game/level/path_point.h"
 #include "game/player/fx/auto_destroy.h"
 #include "game/player/fx/auto_rotate.h"
-#include "game/player/fx/camera_shake.h"
 #include "game/player/fx/floating.h"
 #include "game/player/fx/follow.h"
 #include "game/player/fx/mask_camera.h"
 #include "game/player/fx/particle_scale.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
+#include "game/player/projectiles/prop_reactions.h"
 #include "game/player/spinner.h"
 #include "game/ui/ui_screens.h"
 
@@ -47,6 +52,11 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ArmorCloth>();
     ComponentRegistry::Register<IronCloth>();
     ComponentRegistry::Register<BossCloth>();
+    ComponentRegistry::Register<BossEnemy>();
+    ComponentRegistry::Register<BossQtzEnemy>();
+    ComponentRegistry::Register<BossDhfEnemy>();
+    ComponentRegistry::Register<Missile>();
+    ComponentRegistry::Register<GiantFoot>();
     ComponentRegistry::Register<Player>();
     ComponentRegistry::Register<ActorAnimation>();
     ComponentRegistry::Register<AnimationEventListener>();
@@ -67,4 +77,6 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ParticleAutoDestroy>();
     ComponentRegistry::Register<ParticleScale>();
     engine::RegisterPuppetComponents();
+    // A nail or the player's trigger meeting a missile sets it off.
+    PropReactions::RegisterAbove<Missile>("Missile", &Missile::Explosion);
 }

@@ -8,7 +8,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/data/game_layers.h"
-#include "game/player/fx/camera_shake.h"
+#include "game/enemies/camera_shake.h"
 #include "game/player/fx/mask_camera.h"
 
 using engine::Vec3;

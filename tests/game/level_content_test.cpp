@@ -2,8 +2,10 @@
 // one linked route, every authored map is playable, and every template loads cleanly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -132,6 +134,44 @@ TEST_F(LevelContentTest, EveryTableRowBuildsACompleteLevelWithOneRoute) {
             EXPECT_TRUE(log.Lines().empty()) << what << ": " << log.Lines().front();
         }
     }
+}
+
+// Each boss row builds one boss of the kind its bosstype names, with a row in the boss table,
+// and across the three tables every kind is fought within the first 30 levels.
+TEST_F(LevelContentTest, BossRowsBuildTheirBossAndEveryKindComesEarly) {
+    const std::map<std::string, std::string> kindOf = {
+        {"hammer", "BossEnemy"}, {"qtz", "BossQtzEnemy"}, {"spell", "BossDhfEnemy"}};
+    const auto bosses = Table::LoadTable<Table::BossCfg>(Table::BossCfg::FileName());
+    ASSERT_TRUE(bosses.ok()) << bosses.error;
+    std::set<std::string> fought;
+    for (const char* variant : Table::LevelCfg::kVariants) {
+        auto table =
+            Table::LoadTable<Table::LevelCfg>(Table::LevelCfg::FileNameForVariant(variant));
+        ASSERT_TRUE(table.ok()) << table.error;
+        for (const Table::LevelCfg& row : table.rows) {
+            if (row.id > 30 || row.bosstype.empty()) continue;
+            const std::string what = std::string(variant) + " row " + std::to_string(row.id);
+            EXPECT_TRUE(std::any_of(bosses.rows.begin(), bosses.rows.end(),
+                                    [&](const auto& b) { return b.bossLevel == row.bosstype; }))
+                << what << ": no boss row " << row.bosstype;
+            engine::Scene scene;
+            Stage(scene);
+            engine::SceneObject* level = Level::GenLevelFromRow(row, nullptr);
+            ASSERT_NE(level, nullptr) << what;
+            level->SetActive(true);
+            for (int i = 0; i < 40 && !level->GetComponentInChildren<Level>(true); ++i)
+                scene.Frame(1.0f / 60);
+            std::vector<std::string> found;
+            for (Enemy* e : level->GetComponentsInChildren<Enemy>(true))
+                if (std::string(e->TypeName()).rfind("Boss", 0) == 0)
+                    found.push_back(e->TypeName());
+            const std::string kind = row.bosstype.substr(0, row.bosstype.find('_'));
+            ASSERT_EQ(found.size(), 1u) << what;
+            EXPECT_EQ(found[0], kindOf.at(kind)) << what;
+            fought.insert(found[0]);
+        }
+    }
+    EXPECT_EQ(fought, (std::set<std::string>{"BossEnemy", "BossQtzEnemy", "BossDhfEnemy"}));
 }
 
 TEST_F(LevelContentTest, AuthoredMapsArePlayableWithTheirOwnLook) {

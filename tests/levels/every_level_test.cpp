@@ -7,14 +7,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
+#include "engine/core/scene.h"
 #include "engine/platform/settings_store.h"
+#include "engine/puppet/puppet.h"
+#include "game/enemies/boss.h"
+#include "game/enemies/missile.h"
 #include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -117,5 +123,113 @@ std::string CaseName(const testing::TestParamInfo<LevelCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, EveryLevel, testing::ValuesIn(DistinctLevels()), CaseName);
+
+}  // namespace
+
+namespace {
+
+bool ArmLost(const Enemy& e) {
+    const engine::Puppet* p = e.puppet.Get();
+    if (!p) return false;
+    for (engine::HumanoidBone bone :
+         {engine::HumanoidBone::LUpperArm, engine::HumanoidBone::RUpperArm}) {
+        const int m = p->MuscleIndex(bone);
+        if (m >= 0 && !p->muscle(m).connected) return true;
+    }
+    return false;
+}
+
+// A picture of a boss fight, taken `delay` frames after its moment first comes.
+struct BossMoment {
+    std::string file;
+    int delay;
+    std::function<bool(engine::Scene&)> happened;
+};
+
+// Every fifth level of the default table is a boss fight, and the bot wins it against the boss
+// its row names (the JSON line's "boss"). Pictures of the fights are kept in the build folder
+// (screenshots/): each boss rising, a strike summoning, an arm lost, a missile volley.
+TEST(BossLevels, TheBotBeatsTheBossesOfLevelsFiveToTwenty) {
+    const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
+    fs::create_directories(shots);
+    auto boss = [](engine::Scene& s, auto pred) {
+        for (Enemy* e : s.FindObjectsOfType<Enemy>())
+            if (e->isBoss && pred(*e)) return true;
+        return false;
+    };
+    auto rising = [&](engine::Scene& s) {
+        return boss(s, [](Enemy& e) {
+            const auto* b = dynamic_cast<const Boss*>(&e);
+            return b && !b->firstRised && !b->isRised;
+        });
+    };
+    const struct {
+        int level;
+        const char* boss;
+        std::vector<BossMoment> moments;
+    } cases[] = {
+        {5,
+         "BossEnemy",
+         {{"boss_hammer_rising.png", 40, rising},
+          {"boss_hammer_summons.png", 4,
+           [](engine::Scene& s) {
+               for (Enemy* e : s.FindObjectsOfType<Enemy>())
+                   if (e->isSummon) return true;
+               return false;
+           }},
+          {"boss_arm_lost.png", 3, [&](engine::Scene& s) { return boss(s, ArmLost); }}}},
+        {10, "BossQtzEnemy", {{"boss_qtz_rising.png", 40, rising}}},
+        {15,
+         "BossDhfEnemy",
+         {{"boss_spell_rising.png", 40, rising},
+          {"boss_missile_volley.png", 12,
+           [](engine::Scene& s) {
+               int flying = 0;
+               for (Missile* m : s.FindObjectsOfType<Missile>())
+                   flying += m->isMoving ? 1 : 0;
+               return flying >= 2;
+           }}}},
+        {20, "BossEnemy", {}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        {
+            auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(store->SetInt("levelId0", c.level - 1));
+        }
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+        o.seed = 1;
+        o.dataDir = dir.path;
+        o.frames = kLevelFrames;
+        std::map<std::string, int64_t> due;
+        std::map<std::string, bool> taken;
+        for (const BossMoment& m : c.moments)
+            fs::remove(shots / m.file);
+        AutoplayHooks hooks;
+        if (!c.moments.empty())
+            hooks.capture = [&](engine::Scene& scene, int64_t frame) -> std::optional<fs::path> {
+                for (const BossMoment& m : c.moments) {
+                    if (taken[m.file]) continue;
+                    if (!due.count(m.file) && m.happened(scene)) due[m.file] = frame + m.delay;
+                    if (due.count(m.file) && frame >= due[m.file]) {
+                        taken[m.file] = true;
+                        return shots / m.file;
+                    }
+                }
+                return std::nullopt;
+            };
+        std::vector<AutoplayResult> results;
+        ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].result, "win") << "level " << c.level << ": " << Describe(results[0]);
+        EXPECT_EQ(results[0].boss, c.boss) << "level " << c.level;
+        for (const BossMoment& m : c.moments)
+            EXPECT_TRUE(taken[m.file] && fs::exists(shots / m.file)) << m.file << " never came";
+    }
+}
 
 }  // namespace

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Writes the game's level content: materials, level pieces, authored maps, scenery, enemy
-looks, the path point template, the physics layer matrix and the level/environment tables.
+and boss looks, boss arenas, the path point template, the physics layer matrix and the level/environment tables.
 
 Run from anywhere:  python3 tools/content/make_content.py
 Its output under assets/ is committed; edit the module of that kind of content under
-generators/ (common, materials, soldiers, pieces, maps, scenery, tables) and run this again.
+generators/ (common, materials, soldiers, bosses, pieces, maps, scenery, tables) and run this again.
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from generators.bosses import make_bosses  # noqa: E402
 from generators.materials import make_materials  # noqa: E402
 from generators.pieces import make_pieces  # noqa: E402
 from generators.maps import make_maps  # noqa: E402
@@ -24,6 +25,7 @@ if __name__ == "__main__":
     make_pieces()
     make_maps()
     make_enemies()
+    make_bosses()
     make_scenery()
     make_misc()
     make_tables()

@@ -87,6 +87,10 @@ TEST_F(TemplateTest, BadContentLogsOneLineAndGivesNothingOrADefault) {
     EXPECT_EQ(log.Count("Nope/Missing"), 1);
     EXPECT_EQ(Resources::LoadTemplate("Nope/Missing"), nullptr);
     EXPECT_EQ(log.Count("Nope/Missing"), 1) << "a failed load is remembered";
+    // A name that lands on a folder is missing too (it opens, but reading it throws).
+    fs::create_directories(root / (std::string("Odd/Folder") + Resources::kTemplateExtension));
+    EXPECT_EQ(Resources::LoadTemplate("Odd/Folder"), nullptr);
+    EXPECT_EQ(log.Count("Odd/Folder"), 1);
 
     Write("Bad/NotJson", "{ nodes: ");
     EXPECT_EQ(Resources::LoadTemplate("Bad/NotJson"), nullptr);

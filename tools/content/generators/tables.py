@@ -2,6 +2,7 @@
 tables."""
 import random
 
+from .bosses import arena_piece_name
 from .common import Tpl, write
 
 
@@ -83,9 +84,9 @@ def level_rows(variant):
             row["level"] = MAP_ROWS[lid]
             row["_offset"] = None
         elif lid % 5 == 0:
-            guards = [starts[0]] + mids[:2] + [f"boss_{theme}"]
-            row["level"] = ",".join(f"{g}_guarded" for g in guards) + f"|{lo},{hi}"
             row["bosstype"] = BOSSES[(lid // 5 - 1) % len(BOSSES)]
+            guards = [starts[0]] + mids[:2] + [arena_piece_name(theme, row["bosstype"])]
+            row["level"] = ",".join(f"{g}_guarded" for g in guards) + f"|{lo},{hi}"
         elif lid <= 2:
             # First levels: fixed short routes, placeholder-free through replacement.
             row["level"] = f"{starts[0]},{mids[0]},end_{theme}|1|enemy_{lid}|0,0|0,0"

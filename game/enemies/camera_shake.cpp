@@ -1,4 +1,4 @@
-#include "game/player/fx/camera_shake.h"
+#include "game/enemies/camera_shake.h"
 
 #include <fstream>
 #include <sstream>
