@@ -27,6 +27,7 @@
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/spinner.h"
+#include "game/traps/oil_drum.h"
 #include "game/ui/reward_counter.h"
 #include "game/ui/settle.h"
 
@@ -52,6 +53,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ActorAnimation>();
     ComponentRegistry::Register<AnimationEventListener>();
     ComponentRegistry::Register<Spinner>();
+    ComponentRegistry::Register<OilDrum>();
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();

@@ -1,6 +1,7 @@
 """Level pieces: each describes its route, its walls and cover, and where enemies stand."""
 from .common import FLOOR_HALF_WIDTH, THEMES, Tpl, barrel, box_collider, crate, fences, floor, path_point, pillar, placeholder_enemy, ramp, solid, wall, write
 from .soldiers import map_enemy
+from .organs import diamond, oil_drum
 
 
 # Level pieces. Each describes its route (points along +Z from the origin), its walls and
@@ -91,8 +92,9 @@ def piece_start(name, theme, variant):
     if variant == 1:
         crate(t, p.geo, "Crate", [-2.6, 0, 7.5])
         crate(t, p.geo, "Crate", [-2.6, 1.0, 7.5], 0.8, 20)
-        barrel(t, p.geo, "Barrel", [2.9, 0, 9.5])
+        oil_drum(t, p.geo, "OilDrum", [2.7, 0, 9.8])
         pillar(t, p.geo, "Pillar", [3.2, 0, 4.5])
+        diamond(t, p.geo, "Diamond", [-2.6, 2.6, 7.5])
     else:
         pillar(t, p.geo, "Pillar", [-3.0, 0, 5.0])
         pillar(t, p.geo, "Pillar", [3.0, 0, 5.0])
@@ -114,7 +116,8 @@ def piece_mid_crossfire(name, theme):
     crate(t, p.geo, "Crate", [-2.0, 0, 5.0])
     crate(t, p.geo, "Crate", [2.4, 0, 4.2], 0.9, 30)
     wall(t, p.geo, theme, "Divider", [-2.8, 1.0, 9.0], [2.6, 2.0, 0.5])
-    barrel(t, p.geo, "Barrel", [3.0, 0, 11.0])
+    oil_drum(t, p.geo, "OilDrum", [3.0, 0, 11.6])
+    diamond(t, p.geo, "Diamond", [0.0, 2.4, 9.5])
     a = p.point([0, 0, 0])
     b = p.point([0, 0, 6.5])
     p.point([0, 0, 13.0])
@@ -158,7 +161,7 @@ def piece_mid_gate(name, theme):
     side_walls(p, -2, 15, h=3.4)
     crate(t, p.geo, "Crate", [-3.0, 0, 3.5], 0.9)
     barrel(t, p.geo, "Barrel", [3.1, 0, 3.0])
-    barrel(t, p.geo, "Barrel", [2.4, 0, 3.6])
+    oil_drum(t, p.geo, "OilDrum", [2.5, 0, 5.0])
     a = p.point([0, 0, 0])
     b = p.point([0, 0, 4.5], delay=0.6, speed=6)
     door_gate(p, 7.0, point=b)
@@ -218,7 +221,9 @@ def piece_end(name, theme, boss=False):
         wall(t, p.geo, theme, "BackWall", [0, 2.0, length + 2.2], [9.6, 4.0, 0.6], True)
         crate(t, p.geo, "Crate", [-2.8, 0, 8.0])
         crate(t, p.geo, "Crate", [-2.0, 0, 8.6], 0.7, 25)
-        barrel(t, p.geo, "Barrel", [2.9, 0, 6.0])
+        barrel(t, p.geo, "Barrel", [3.2, 0, 4.5])
+        oil_drum(t, p.geo, "OilDrum", [2.8, 0, 7.2])
+        oil_drum(t, p.geo, "OilDrum", [-0.8, 0, 13.4])
         pillar(t, p.geo, "Pillar", [2.6, 0, 11.0])
         a = p.point([0, 0, 0])
         b = p.point([0, 0, 6.0])
