@@ -27,7 +27,9 @@
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
 #include "game/player/spinner.h"
+#include "game/traps/nail_trap.h"
 #include "game/traps/oil_drum.h"
+#include "game/traps/ready_nails.h"
 #include "game/ui/reward_counter.h"
 #include "game/ui/settle.h"
 
@@ -54,6 +56,20 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<AnimationEventListener>();
     ComponentRegistry::Register<Spinner>();
     ComponentRegistry::Register<OilDrum>();
+    ComponentRegistry::Register<OrganArrow>();
+    ComponentRegistry::Register<OrganBall>();
+    ComponentRegistry::Register<OrganGround>();
+    ComponentRegistry::Register<OrganSky>();
+    // Traps hold ordinary nails ready and send them off.
+    ReadyNails::Install({
+        [](engine::SceneObject& o) -> engine::Component* { return o.GetComponent<Bullet>(); },
+        [](engine::Component& nail, int hurt) { static_cast<Bullet&>(nail).organBulletHurt = hurt; },
+        [](engine::Component& nail, const engine::Vec3& velocity) {
+            auto& b = static_cast<Bullet&>(nail);
+            b.bulletVelocity = velocity;
+            b.SetEnabled(true);
+        },
+    });
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();

@@ -27,7 +27,7 @@ def drum_template():
         renderer("Cylinder", "organ_drum"),
         {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}},
         {"type": "Rigidbody", "fields": {"mass": 25, "angularDrag": 0.5}},
-        {"type": "OilDrum", "fields": {"hurt": 5, "hurtDisc": 5.0, "BombForce": 300.0}},
+        {"type": "OilDrum", "fields": {"hurt": 5, "hurtDisc": 4.0, "BombForce": 120.0}},
     ])
     for y in (-0.6, 0.0, 0.6):
         t.node("Band", d, pos=[0, y, 0], scale=[1.05, 0.14, 1.05], layer="Prop",
