@@ -55,15 +55,14 @@ void NailTrap::LaunchOne(const Handle<Component>& h, bool detach) {
     ReadyNails::Launch(*nail, obj.transform().forward().Normalized() * ArrowSpeed);
 }
 
-void NailTrap::FireSpread(const std::vector<Handle<Component>>& list, float spread,
-                          bool detach) {
+void NailTrap::FireSpread(const std::vector<Handle<Component>>& list, float spread, bool detach) {
     const float n = static_cast<float>(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         Handle<Component> h = list[i];
         if (Component* nail = h.Get()) ReadyNails::SetHurt(*nail, arrowHurt);
         const float delay = static_cast<float>(i) * spread / n;
-        routines.push_back(BehaviourExtensions::Delay(
-            this, delay, [this, h, detach] { LaunchOne(h, detach); }));
+        routines.push_back(
+            BehaviourExtensions::Delay(this, delay, [this, h, detach] { LaunchOne(h, detach); }));
     }
 }
 
@@ -79,7 +78,8 @@ void OrganArrow::Start() {
     bulletAll.clear();
     if (Arrows)
         for (engine::Transform* child : Arrows->children())
-            if (Component* nail = ReadyNails::Find(child->sceneObject())) bulletAll.emplace_back(nail);
+            if (Component* nail = ReadyNails::Find(child->sceneObject()))
+                bulletAll.emplace_back(nail);
     NailTrap::Start();
     KeepFirst();
 }

@@ -50,7 +50,8 @@ void Organ::PlayTriggerSwitchAnim(float rise) {
         tweenList.push_back(
             engine::TweenEngine::Of(scene()).LocalMoveY(t, t.localPosition().y + rise, 0.2f));
         EffectManager* fx = EffectManager::Instance();
-        if (auto* r = sw->GetComponent<engine::MeshRenderer>(); r && fx && !fx->switchMats.empty()) {
+        if (auto* r = sw->GetComponent<engine::MeshRenderer>();
+            r && fx && !fx->switchMats.empty()) {
             std::vector<engine::MaterialPtr> mats;
             for (const std::string& name : fx->switchMats)
                 if (engine::MaterialPtr m = engine::MaterialLibrary::Load(name)) mats.push_back(m);

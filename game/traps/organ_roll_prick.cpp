@@ -74,8 +74,8 @@ void Prick::Start() {
     for (const std::string& name : collisionLayers) {
         const int layer = engine::Layers::NameToLayer(name);
         if (layer < 0) {
-            engine::Log("Prick on \"" + sceneObject().name() + "\": collisionLayers names no layer \"" +
-                        name + "\"; ignored");
+            engine::Log("Prick on \"" + sceneObject().name() +
+                        "\": collisionLayers names no layer \"" + name + "\"; ignored");
             continue;
         }
         mask_ |= 1 << layer;
@@ -84,8 +84,9 @@ void Prick::Start() {
 
 void Prick::FixedUpdate() {
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(scene(), transform().position(), transform().forward().Normalized(),
-                                  hit, reach, mask_, engine::QueryTriggerInteraction::Ignore))
+    if (!engine::Physics::Raycast(scene(), transform().position(),
+                                  transform().forward().Normalized(), hit, reach, mask_,
+                                  engine::QueryTriggerInteraction::Ignore))
         return;
     if (engine::Collider* c = hit.collider.Get()) ResolveSpikeHit(*c, hit.point);
 }

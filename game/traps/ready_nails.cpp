@@ -10,7 +10,8 @@ Operations& Ops() {
 }
 
 void Collect(engine::SceneObject& o, bool includeInactive, std::vector<engine::Component*>& out) {
-    if (!includeInactive && !o.activeInHierarchy()) return;
+    // activeSelf: while a trap wakes, its children may not read active in the hierarchy yet.
+    if (!includeInactive && !o.activeSelf()) return;
     if (engine::Component* nail = Find(o)) out.push_back(nail);
     for (engine::Transform* child : o.transform().children())
         Collect(child->sceneObject(), includeInactive, out);

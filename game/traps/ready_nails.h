@@ -25,7 +25,8 @@ void Install(Operations operations);
 
 // The nail behaviour on the object, or null.
 engine::Component* Find(engine::SceneObject& object);
-// Every nail on `root` or below it; inactive objects only when asked.
+// Every nail on `root` or below it; objects switched off (and what is below them) only when
+// asked.
 std::vector<engine::Component*> Below(engine::SceneObject& root, bool includeInactive);
 void SetHurt(engine::Component& nail, int hurt);
 void Launch(engine::Component& nail, const engine::Vec3& velocity);
