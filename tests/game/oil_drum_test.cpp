@@ -53,12 +53,13 @@ TEST_F(OilDrumTest, ReachEndsAtTheBlastRadius) {
     OilDrum* drum = Drum(near->transform().position() + Vec3{5.0f, 0, 0});
     ASSERT_NEAR((far->transform().position() - drum->transform().position()).Magnitude(), 5.1f,
                 1e-3f);
+    engine::Handle<OilDrum> kept(drum);
     drum->Explosion();
     EXPECT_EQ(PelvisHurt(*near), 5.0f);
     EXPECT_EQ(PelvisHurt(*far), 0.0f) << "5.1 units is out of reach";
     EXPECT_EQ(near->PinWeight(), 0.0f) << "the blast throws it";
     scene.Frame(0.02f);
-    EXPECT_FALSE(engine::Handle<OilDrum>(drum)) << "the drum is gone";
+    EXPECT_FALSE(kept) << "the drum is gone";
     EXPECT_EQ(blasts, 1);
 }
 
