@@ -25,7 +25,7 @@ public:
     std::vector<std::string> shootArmorMats = {"Materials/armor_flash"};
     std::vector<std::string> ironMats = {"Materials/iron_plate"};
     std::string shootBossMat = "Materials/boss_flash";
-    std::vector<std::string> switchMats;
+    std::vector<std::string> switchMats = {"Materials/organ_switch_used"};
     // Created empty; content may fill it.
     std::map<std::string, std::string> enemys;
 

@@ -109,7 +109,8 @@ public:
 
     // The one way in for hits (enemy_hit.cpp): writes hurt, checks the limits, makes the
     // enemy limp, tears parts off, pays the awards and kills. Nails pass the bone or armour
-    // collider they struck and their hurt; blasts their point, radius, hurt and force.
+    // collider they struck and their hurt; blasts their point, radius, hurt and force; traps
+    // (source Trap) kill outright, taking off all armour and paying no award.
     HitResult TakeHit(const Hit& hit);
     // Whether a nail striking this collider object glances off (armour or iron over it).
     bool Deflects(engine::SceneObject& colliderObj) const {
@@ -156,6 +157,8 @@ private:
     HitResult TakeBoneHit(engine::Collider& collider, const engine::Vec3& point, float hurt);
     HitResult TakeBossHit(engine::Collider& collider, const engine::Vec3& point, float hurt);
     void TakeBlast(const Hit& hit);
+    // A grinder's jaws or the rolling spikes at the guard rail: stripped and killed at once.
+    void TakeTrapKill(const Hit& hit);
     // After half a second: the award for the part, then it is torn off. `at` is where the
     // award shows; by default wherever the part is by then.
     void TearOffLater(engine::Collider& collider, const engine::Vec3* at);

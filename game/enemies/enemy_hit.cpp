@@ -49,6 +49,10 @@ HitResult Enemy::TakeHit(const Hit& hit) {
         TakeBlast(hit);
         return {HitResponse::Carry, nullptr};
     }
+    if (hit.source == HitSource::Trap) {
+        TakeTrapKill(hit);
+        return {HitResponse::Stick, nullptr};
+    }
     Collider* collider = hit.collider.Get();
     if (!collider) return {HitResponse::Stick, nullptr};
     SceneObject& obj = collider->sceneObject();
@@ -169,6 +173,16 @@ void Enemy::TakeBlast(const Hit& hit) {
         if (c) TearOffLater(*c, nullptr);
     }
     SetPinWeight(1, 1);
+}
+
+void Enemy::TakeTrapKill(const Hit& hit) {
+    if (m_state == ActorState::Dead) return;
+    Hit reached = hit;
+    reached.target = &sceneObject();
+    Impacts::Of(scene()).Record(reached);
+    // All armour drops and the pelvis goes; a trap's kill pays nothing.
+    TakeOffArmor();
+    if (Collider* pelvis = BoneCollider("Bip001 Pelvis")) DisconnectByCollider(*pelvis);
 }
 
 void Enemy::TearOffLater(Collider& collider, const Vec3* at) {

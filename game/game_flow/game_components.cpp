@@ -32,6 +32,11 @@
 #include "game/player/projectiles/bullet.h"
 #include "game/player/projectiles/prop_reactions.h"
 #include "game/player/spinner.h"
+#include "game/traps/nail_trap.h"
+#include "game/traps/oil_drum.h"
+#include "game/traps/organ_grind.h"
+#include "game/traps/organ_roll_prick.h"
+#include "game/traps/ready_nails.h"
 #include "game/ui/ui_screens.h"
 
 void RegisterGameComponents() {
@@ -61,6 +66,26 @@ void RegisterGameComponents() {
     ComponentRegistry::Register<ActorAnimation>();
     ComponentRegistry::Register<AnimationEventListener>();
     ComponentRegistry::Register<Spinner>();
+    ComponentRegistry::Register<OilDrum>();
+    ComponentRegistry::Register<OrganArrow>();
+    ComponentRegistry::Register<OrganBall>();
+    ComponentRegistry::Register<OrganGround>();
+    ComponentRegistry::Register<OrganSky>();
+    ComponentRegistry::Register<OrganGrind>();
+    ComponentRegistry::Register<OrganRollPrick>();
+    ComponentRegistry::Register<Prick>();
+    // Traps hold ordinary nails ready and send them off.
+    ReadyNails::Install({
+        [](engine::SceneObject& o) -> engine::Component* { return o.GetComponent<Bullet>(); },
+        [](engine::Component& nail, int hurt) {
+            static_cast<Bullet&>(nail).organBulletHurt = hurt;
+        },
+        [](engine::Component& nail, const engine::Vec3& velocity) {
+            auto& b = static_cast<Bullet&>(nail);
+            b.bulletVelocity = velocity;
+            b.SetEnabled(true);
+        },
+    });
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();

@@ -4,7 +4,8 @@ and boss looks, boss arenas, the path point template, the physics layer matrix a
 
 Run from anywhere:  python3 tools/content/make_content.py
 Its output under assets/ is committed; edit the module of that kind of content under
-generators/ (common, materials, soldiers, bosses, pieces, maps, scenery, tables) and run this again.
+generators/ (common, materials, organs, soldiers, bosses, pieces, maps, scenery, tables) and run
+this again.
 """
 import os
 import sys
@@ -15,6 +16,7 @@ from generators.bosses import make_bosses  # noqa: E402
 from generators.materials import make_materials  # noqa: E402
 from generators.pieces import make_pieces  # noqa: E402
 from generators.maps import make_maps  # noqa: E402
+from generators.organs import make_organs  # noqa: E402
 from generators.soldiers import make_enemies  # noqa: E402
 from generators.scenery import make_scenery  # noqa: E402
 from generators.tables import make_misc, make_tables  # noqa: E402
@@ -22,6 +24,7 @@ from generators.tables import make_misc, make_tables  # noqa: E402
 
 if __name__ == "__main__":
     make_materials()
+    make_organs()
     make_pieces()
     make_maps()
     make_enemies()

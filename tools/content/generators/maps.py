@@ -1,6 +1,7 @@
 """Authored maps: whole levels with their own Level values and real soldiers."""
 from .common import THEMES, barrel, crate, floor, hexc, pillar, solid, wall, write
 from .soldiers import map_enemy
+from .organs import diamond, oil_drum
 from .pieces import Piece, door_gate, side_walls
 
 
@@ -28,7 +29,9 @@ def make_maps():
         side_walls(p, -3, 42, h=3.6)
         wall(t, p.geo, theme, "BackWall", [0, 2.2, 42.2], [9.6, 4.4, 0.6], True)
         crate(t, p.geo, "Crate", [-2.6, 0, 6.0])
-        barrel(t, p.geo, "Barrel", [2.9, 0, 7.0])
+        oil_drum(t, p.geo, "OilDrum", [2.9, 0, 7.0])
+        barrel(t, p.geo, "Barrel", [-3.2, 0, 9.0])
+        diamond(t, p.geo, "Diamond", [0.0, 2.6, 17.0])
         a = p.point([0, 0, z])
         b = p.point([0, 0, 8.0], delay=0.6, speed=6)
         door_gate(p, 11.0, point=b)
@@ -41,6 +44,7 @@ def make_maps():
         d = p.point([0, 0, 21.0], move="jump", jump=(0.5, 1.8), shake=True)
         e = p.point([0, 1.6, 27.0], move="jump", jump=(0.5, 1.2))
         crate(t, p.geo, "Crate", [2.6, 1.6, 31.0])
+        oil_drum(t, p.geo, "OilDrum", [-2.9, 0, 39.5])
         f = p.point([0, 0, 36.0])
         p.enemy(a, [-1.5, 0, 7.0])
         p.enemy(a, [1.8, 0, 6.0])

@@ -16,8 +16,8 @@ MATERIALS = {
     "ground_temple": "F1DDB0", "ground_temple_edge": "D9BF8C", "wall_temple": "C9714F",
     "wall_temple_trim": "A3553A", "roof_temple": "6FA36A",
     # Props and doors.
-    "prop_crate": "E8A33D", "prop_crate_band": "A86A22", "prop_barrel": "D94A3A",
-    "prop_barrel_ring": "5A5A66", "prop_pillar": "F4F1EA", "prop_ramp": "8E9AAF",
+    "prop_crate": "E8A33D", "prop_crate_band": "A86A22", "prop_barrel": "A8763F",
+    "prop_barrel_ring": "5E4630", "prop_pillar": "F4F1EA", "prop_ramp": "8E9AAF",
     "door_wood": "B5763C", "door_frame": "6E4A2A", "fence_rail": "F2C14E",
     "window_dark": "2F3B52", "window_lit": "FFD77A", "route_mark": "F8F4EA",
     # Swaps used by environments.

@@ -1,6 +1,24 @@
 """Level pieces: each describes its route, its walls and cover, and where enemies stand."""
 from .common import FLOOR_HALF_WIDTH, THEMES, Tpl, barrel, box_collider, crate, fences, floor, path_point, pillar, placeholder_enemy, ramp, solid, wall, write
 from .soldiers import map_enemy
+from .organs import diamond, oil_drum
+
+
+# Pieces made while HAZARDS[0] is set (the "_drums" variants) put oil drums beside the guards
+# where the plain pieces keep a wooden barrel, and a diamond over the route.
+HAZARDS = [False]
+
+
+def barrel_or_drum(t, parent, barrel_pos, drum_pos):
+    if HAZARDS[0]:
+        oil_drum(t, parent, "OilDrum", drum_pos)
+    else:
+        barrel(t, parent, "Barrel", barrel_pos)
+
+
+def gem(t, parent, pos):
+    if HAZARDS[0]:
+        diamond(t, parent, "Diamond", pos)
 
 
 # Level pieces. Each describes its route (points along +Z from the origin), its walls and
@@ -91,8 +109,9 @@ def piece_start(name, theme, variant):
     if variant == 1:
         crate(t, p.geo, "Crate", [-2.6, 0, 7.5])
         crate(t, p.geo, "Crate", [-2.6, 1.0, 7.5], 0.8, 20)
-        barrel(t, p.geo, "Barrel", [2.9, 0, 9.5])
+        barrel_or_drum(t, p.geo, [2.9, 0, 9.5], [2.2, 0, 11.2])
         pillar(t, p.geo, "Pillar", [3.2, 0, 4.5])
+        gem(t, p.geo, [-2.6, 2.6, 7.5])
     else:
         pillar(t, p.geo, "Pillar", [-3.0, 0, 5.0])
         pillar(t, p.geo, "Pillar", [3.0, 0, 5.0])
@@ -114,7 +133,8 @@ def piece_mid_crossfire(name, theme):
     crate(t, p.geo, "Crate", [-2.0, 0, 5.0])
     crate(t, p.geo, "Crate", [2.4, 0, 4.2], 0.9, 30)
     wall(t, p.geo, theme, "Divider", [-2.8, 1.0, 9.0], [2.6, 2.0, 0.5])
-    barrel(t, p.geo, "Barrel", [3.0, 0, 11.0])
+    barrel_or_drum(t, p.geo, [3.0, 0, 11.0], [1.0, 0, 13.6])
+    gem(t, p.geo, [0.0, 2.4, 9.5])
     a = p.point([0, 0, 0])
     b = p.point([0, 0, 6.5])
     p.point([0, 0, 13.0])
@@ -158,7 +178,7 @@ def piece_mid_gate(name, theme):
     side_walls(p, -2, 15, h=3.4)
     crate(t, p.geo, "Crate", [-3.0, 0, 3.5], 0.9)
     barrel(t, p.geo, "Barrel", [3.1, 0, 3.0])
-    barrel(t, p.geo, "Barrel", [2.4, 0, 3.6])
+    barrel_or_drum(t, p.geo, [2.4, 0, 3.6], [2.0, 0, 6.4])
     a = p.point([0, 0, 0])
     b = p.point([0, 0, 4.5], delay=0.6, speed=6)
     door_gate(p, 7.0, point=b)
@@ -218,7 +238,9 @@ def piece_end(name, theme, boss=False):
         wall(t, p.geo, theme, "BackWall", [0, 2.0, length + 2.2], [9.6, 4.0, 0.6], True)
         crate(t, p.geo, "Crate", [-2.8, 0, 8.0])
         crate(t, p.geo, "Crate", [-2.0, 0, 8.6], 0.7, 25)
-        barrel(t, p.geo, "Barrel", [2.9, 0, 6.0])
+        barrel_or_drum(t, p.geo, [2.9, 0, 6.0], [-3.0, 0, 5.4])
+        if HAZARDS[0]:
+            barrel(t, p.geo, "Barrel", [3.2, 0, 4.5])
         pillar(t, p.geo, "Pillar", [2.6, 0, 11.0])
         a = p.point([0, 0, 0])
         b = p.point([0, 0, 6.0])
@@ -261,6 +283,21 @@ def guarded(fn):
 for theme in ("1", "2"):
     for base in (f"start_{theme}", f"mid_{theme}", f"mid_{theme}_platform", f"boss_{theme}"):
         PIECES[f"{base}_guarded"] = guarded(PIECES[base])
+
+
+def with_hazards(fn):
+    def make(name):
+        HAZARDS[0] = True
+        try:
+            return fn(name)
+        finally:
+            HAZARDS[0] = False
+    return make
+
+
+for theme in ("1", "2"):
+    for base in (f"start_{theme}", f"mid_{theme}", f"mid_{theme}_gate", f"end_{theme}"):
+        PIECES[f"{base}_drums"] = with_hazards(PIECES[base])
 
 
 def make_pieces():

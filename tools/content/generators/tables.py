@@ -59,6 +59,18 @@ MAP_ROWS = {8: "map_courtyard", 18: "map_sunken_temple", 28: "map_fortress", 38:
             43: "map_fortress"}
 
 
+# Drums and diamonds come in at level 3 (the "_drums" pieces); the traps after them.
+DRUM_PIECES = {f"{b}_{t}" for t in ("1", "2") for b in ("start", "mid", "end")} | \
+    {f"mid_{t}_gate" for t in ("1", "2")}
+HAZARD_LEVELS = range(3, 21)
+
+
+def with_hazards(names, lid):
+    if lid not in HAZARD_LEVELS:
+        return names
+    return [n + "_drums" if n in DRUM_PIECES else n for n in names]
+
+
 def level_rows(variant):
     """Levels get harder down the table: more middle pieces, more kinds, more plating."""
     rnd = random.Random(variant)
@@ -95,7 +107,7 @@ def level_rows(variant):
             iron = f"0,{min(tier, 2)}" if tier >= 2 else "0,0"
             armor = f"0,{min(tier + 1, 4)}"
             start = starts[rnd.randrange(2)]
-            row["level"] = (",".join([start] + mids + [f"end_{theme}"]) +
+            row["level"] = (",".join(with_hazards([start] + mids + [f"end_{theme}"], lid)) +
                             f"|{lo},{hi}|{','.join(kinds)}|{iron}|{armor}")
         rows.append(row)
     return rows
