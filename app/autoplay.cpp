@@ -119,6 +119,7 @@ void AutoplayBot::NextRun() {
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
+    traps_.NextRun();
 }
 
 void AutoplayBot::Step(engine::Scene& scene) {
@@ -164,14 +165,20 @@ void AutoplayBot::Play(engine::Scene& scene) {
         }
         return;
     }
-    Enemy* e = PickTarget(scene);
-    if (e != target_ && finger_ >= 0) {
+    const engine::Object* target = PickTarget(scene);
+    engine::Camera* cam = engine::Camera::Main(scene);
+    if (cam)
+        if (auto trap = traps_.Pick(scene, *player, *cam)) {
+            target = trap->object;
+            aimPoint_ = trap->point;
+            traps_.Aimed(*trap->object);
+        }
+    if (target != target_ && finger_ >= 0) {
         Release(scene);  // lift between targets
         waitFrames_ = 3;
         return;
     }
-    if (!e) return;
-    engine::Camera* cam = engine::Camera::Main(scene);
+    if (!target) return;
     const engine::Transform* inGun =
         TransformExtensions::GetChildByName(&player->transform(), "Bullet");
     const engine::Transform* muzzle =
@@ -184,7 +191,7 @@ void AutoplayBot::Play(engine::Scene& scene) {
     const Vec2 at{s.x + random_.Range(-kJitter, kJitter), s.y + random_.Range(-kJitter, kJitter)};
     if (finger_ < 0) {
         finger_ = hand_->Down(scene, at);
-        target_ = e;
+        target_ = target;
     } else {
         hand_->Move(scene, finger_, at);
     }
@@ -341,6 +348,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.shots = bot.shots();
             r.hits = hits;
             r.kills = bot.kills();
+            r.traps = bot.traps();
+            r.drums = bot.drums();
             r.gold = gold;
             r.frames = frames - runStart;
             r.wall_s =
@@ -376,7 +385,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                             }));
                     subscribed = true;
                 }
-                hitWatch = Impacts::Of(scene).Subscribe([&hits](const Hit& hit) {
+                hitWatch = Impacts::Of(scene).Subscribe([&hits, &bot](const Hit& hit) {
+                    bot.Watch(hit);
                     if (hit.source == HitSource::Nail &&
                         hit.layer == engine::Layers::NameToLayer("Enemy"))
                         ++hits;

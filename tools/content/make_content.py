@@ -4,7 +4,8 @@ looks, the path point template, the physics layer matrix and the level/environme
 
 Run from anywhere:  python3 tools/content/make_content.py
 Its output under assets/ is committed; edit the module of that kind of content under
-generators/ (common, materials, organs, soldiers, pieces, maps, scenery, tables) and run this again.
+generators/ (common, materials, organs, soldiers, pieces, trap_pieces, maps, scenery,
+tables) and run this again.
 """
 import os
 import sys
@@ -13,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from generators.materials import make_materials  # noqa: E402
 from generators.pieces import make_pieces  # noqa: E402
+import generators.trap_pieces  # noqa: E402,F401  (adds the trap pieces)
 from generators.maps import make_maps  # noqa: E402
 from generators.organs import make_organs  # noqa: E402
 from generators.soldiers import make_enemies  # noqa: E402
