@@ -10,6 +10,7 @@
 #include "app/bot_window.h"
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
+#include "app/platform_setup.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/layers.h"
@@ -17,6 +18,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/touch.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/analytics.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/settings_service.h"
 #include "engine/render/camera.h"
@@ -24,6 +26,7 @@
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/frame_rate_counter.h"
 #include "engine/ui/ui_system.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/event_manager.h"
@@ -39,12 +42,14 @@
 #include "game/level/path_point.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
+#include "game/ui/fail.h"
 
 using engine::Vec2;
 using engine::Vec3;
 
 namespace {
 constexpr float kJitter = 6.0f;  // pixels
+constexpr int kLiftAfterIdleFrames = 20;
 constexpr int64_t kDefaultLevelFrames = 20000;
 // The win window pays out within a few seconds; give up on it after this many frames.
 constexpr int64_t kWindowFrames = 1800;
@@ -115,7 +120,9 @@ void AutoplayBot::Release(engine::Scene& scene) {
 }
 
 void AutoplayBot::NextRun() {
-    finished_ = won_ = collected_ = false;
+    finished_ = won_ = collected_ = declined_ = false;
+    failWindow_ = 0;
+    failVideoTried_ = winVideoTried_ = false;
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
@@ -126,6 +133,16 @@ void AutoplayBot::Step(engine::Scene& scene) {
     if (scene.activeSceneName() != Scenes::kGame) return;
     if (waitFrames_ > 0) {
         --waitFrames_;
+        return;
+    }
+    // An advert stands over everything: close it once it has paid out.
+    if (BotWindow::AdvertShown(scene)) {
+        if (finger_ >= 0) {
+            Release(scene);
+            waitFrames_ = 5;
+        } else if (auto tap = BotWindow::AdvertTap(scene)) {
+            Tap(scene, *tap);
+        }
         return;
     }
     if (!finished_) {
@@ -146,10 +163,28 @@ void AutoplayBot::Play(engine::Scene& scene) {
     auto& touch = scene.GetOrAddSystem<engine::Touch>();
     const Vec2 size = touch.screenSize();
     const GameState state = game->GetState();
+    if (declined_) {
+        if (finger_ >= 0) {
+            Release(scene);  // the lift that makes the press a click
+            waitFrames_ = 5;
+            return;
+        }
+        // The decline restarts the level: the run is lost once the window has gone.
+        if (state != GameState::End && !BotWindow::FailOpen(scene)) finished_ = true;
+        return;
+    }
     if (state == GameState::End) {
-        Release(scene);
-        finished_ = true;
-        won_ = player->m_state == ActorState::Win;
+        if (finger_ >= 0) {
+            Release(scene);
+            waitFrames_ = 5;
+            return;
+        }
+        if (player->m_state == ActorState::Win) {
+            finished_ = true;
+            won_ = true;
+        } else {
+            OnDeath(scene);
+        }
         return;
     }
     if (state != GameState::Gaming) {
@@ -165,6 +200,7 @@ void AutoplayBot::Play(engine::Scene& scene) {
         }
         return;
     }
+    if (idle) return;
     const engine::Object* target = PickTarget(scene);
     engine::Camera* cam = engine::Camera::Main(scene);
     if (cam)
@@ -192,8 +228,36 @@ void AutoplayBot::Play(engine::Scene& scene) {
     if (finger_ < 0) {
         finger_ = hand_->Down(scene, at);
         target_ = target;
+        heldIdle_ = 0;
+    } else if (!player->isShooting && ++heldIdle_ > kLiftAfterIdleFrames) {
+        // A press that began over the interface (a window fading out) never fires: lift
+        // and press again, as a person would.
+        Release(scene);
+        waitFrames_ = 3;
     } else {
         hand_->Move(scene, finger_, at);
+    }
+}
+
+void AutoplayBot::Tap(engine::Scene& scene, Vec2 at) {
+    finger_ = hand_->Down(scene, at);
+    waitFrames_ = 1;
+}
+
+void AutoplayBot::OnDeath(engine::Scene& scene) {
+    Fail* fail = scene.FindObjectOfType<Fail>();
+    if (!fail) return;  // it opens a moment after the death
+    if (fail->Id().Packed() != failWindow_) {
+        failWindow_ = fail->Id().Packed();
+        failVideoTried_ = false;
+    }
+    bool video = false;
+    if (auto tap = BotWindow::FailTap(scene, failVideoTried_, video)) {
+        if (video)
+            failVideoTried_ = true;
+        else
+            declined_ = true;
+        Tap(scene, *tap);
     }
 }
 
@@ -208,9 +272,10 @@ void AutoplayBot::Collect(engine::Scene& scene) {
         collected_ = true;  // the window started the next run and closed
         return;
     }
-    if (auto tap = BotWindow::NextTap(scene)) {
-        finger_ = hand_->Down(scene, *tap);
-        waitFrames_ = 1;
+    bool video = false;
+    if (auto tap = BotWindow::NextTap(scene, winVideoTried_, video)) {
+        if (video) winVideoTried_ = true;
+        Tap(scene, *tap);
     }
 }
 
@@ -265,6 +330,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     ApplyRemoteValues(options, dataDir);
+    InstallAds(options);
+    engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
     // Playing on through the save ignores the tester switch.
@@ -294,9 +361,11 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     int hits = 0;
     engine::Subscription hitWatch;
     int gold = 0;
+    int resurrections = 0;
     bool subscribed = false;
     AutoplayBot bot(options.seed);
     bot.collectPrize = options.levels > 0;
+    bot.idle = options.botIdle;
     const int levelsToWin = options.levels > 0 ? options.levels : 1;
     const int64_t levelFrames = options.frames ? *options.frames : kDefaultLevelFrames;
     int64_t frames = 0;
@@ -308,6 +377,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kLoading);
+        if (options.fps) engine::ui::FrameRateCounter::Create(scene);
         // One frame at a time through the program's own loop.
         FrameLoopSettings settings;
         // In a window too the bot plays in whole 1/60 s frames, so it plays the same game as
@@ -351,6 +421,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.traps = bot.traps();
             r.drums = bot.drums();
             r.gold = gold;
+            r.resurrections = resurrections;
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -383,6 +454,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                                 if (const auto hint = Events::ReadHintNumber(a))
                                     gold = Economy::ClampGold(int64_t{gold} + hint->amount);
                             }));
+                    bus->On(CTEventType::PLAYRE_RESURRECT,
+                            CallBack([&resurrections](const EventArgs&) { ++resurrections; }));
                     subscribed = true;
                 }
                 hitWatch = Impacts::Of(scene).Subscribe([&hits, &bot](const Hit& hit) {
@@ -417,6 +490,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 endedAt = -1;
                 hits = 0;
                 gold = 0;
+                resurrections = 0;
                 wallStart = std::chrono::steady_clock::now();
             }
         }

@@ -31,9 +31,10 @@ struct AutoplayResult {
     int shots = 0;
     int hits = 0;
     int kills = 0;
-    int traps = 0;  // traps set off
-    int drums = 0;  // oil drums that exploded
-    int gold = 0;   // award gold raised during the run
+    int traps = 0;          // traps set off
+    int drums = 0;          // oil drums that exploded
+    int gold = 0;           // award gold raised during the run
+    int resurrections = 0;  // earned on fail windows during the run
     // Frames from the start of the run (the first one: from launch; later ones: from the
     // previous win window closing) to its end.
     int64_t frames = 0;
@@ -72,6 +73,8 @@ public:
 
     // After a win, tap through the win window instead of stopping.
     bool collectPrize = false;
+    // Start the run, then never fire (the enemies win).
+    bool idle = false;
     // The win window was dealt with and the next run has been started.
     bool collected() const { return collected_; }
     // Forgets the finished run: counts start again from zero.
@@ -83,6 +86,9 @@ private:
     void Release(engine::Scene& scene);
     void Play(engine::Scene& scene);
     void Collect(engine::Scene& scene);
+    // The fail window: resurrect by video when one is ready, else decline.
+    void OnDeath(engine::Scene& scene);
+    void Tap(engine::Scene& scene, engine::Vec2 at);
 
     engine::Random random_;
     std::unique_ptr<BotFinger> injected_;
@@ -93,9 +99,14 @@ private:
     engine::Vec3 aimPoint_;
     int waitFrames_ = 0;
     int taps_ = 0;
+    int heldIdle_ = 0;  // frames the finger has been held on a target without the gun firing
     bool finished_ = false;
     bool won_ = false;
     bool collected_ = false;
+    bool declined_ = false;        // "No thanks" pressed on the fail window
+    uint64_t failWindow_ = 0;      // the fail window the video was tried on
+    bool failVideoTried_ = false;  // once per fail window
+    bool winVideoTried_ = false;   // once per win window
     std::set<uint64_t> nails_;
     std::set<uint64_t> dead_;
 };
@@ -115,7 +126,8 @@ struct AutoplayHooks {
 
 // Plays from start-up (like RunGame) with the bot at the controls in whole 1/60 s frames:
 // headless as fast as it can, or with options.window in a real window at 60 fps (closing it
-// ends the run). With
+// ends the run). A death shows the fail window, where the bot resurrects or declines (the
+// decline ends the run as lost). With
 // options.levels it starts from the saved level and plays on through the win windows until
 // that many levels are won or one is lost; otherwise it plays the one level of options.level
 // (the tester switch; the save is left alone) or the saved one. Each level may take at most

@@ -1,9 +1,11 @@
 #include "app/bot_window.h"
 
+#include "engine/ads/local_ads.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/ui/fail.h"
 #include "game/ui/settle.h"
 
 namespace BotWindow {
@@ -20,22 +22,65 @@ bool Ready(const engine::SceneObject* o, const engine::Transform* window) {
     return true;
 }
 
+std::optional<engine::Vec2> Centre(engine::Scene& scene, const engine::SceneObject* o) {
+    engine::ui::UiSystem::Of(scene).Layout();
+    const auto* rect = o->GetComponent<engine::ui::RectTransform>();
+    if (!rect || !rect->laidOut()) return std::nullopt;
+    const engine::ui::Rect r = rect->screenRect();
+    return engine::Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+std::optional<engine::Vec2> TapIfReady(engine::Scene& scene, const engine::SceneObject* o,
+                                       const engine::Transform* window) {
+    if (!Ready(o, window)) return std::nullopt;
+    return Centre(scene, o);
+}
+
 }  // namespace
+
+bool AdvertShown(engine::Scene& scene) {
+    return scene.FindObjectOfType<engine::AdvertOverlay>() != nullptr;
+}
+
+std::optional<engine::Vec2> AdvertTap(engine::Scene& scene) {
+    auto* overlay = scene.FindObjectOfType<engine::AdvertOverlay>();
+    if (!overlay || !overlay->countdownDone() || !overlay->closeButton()) return std::nullopt;
+    return TapIfReady(scene, &overlay->closeButton()->sceneObject(), &overlay->transform());
+}
+
+bool FailOpen(engine::Scene& scene) {
+    return scene.FindObjectOfType<Fail>() != nullptr;
+}
+
+std::optional<engine::Vec2> FailTap(engine::Scene& scene, bool videoTried, bool& tookVideo) {
+    tookVideo = false;
+    Fail* fail = scene.FindObjectOfType<Fail>();
+    if (!fail) return std::nullopt;
+    if (!videoTried) {
+        if (auto tap = TapIfReady(scene, fail->resurrectBtn.Get(), &fail->transform())) {
+            tookVideo = true;
+            return tap;
+        }
+    }
+    return TapIfReady(scene, fail->NoThankBtn.Get(), &fail->transform());
+}
 
 bool IsOpen(engine::Scene& scene) {
     return scene.FindObjectOfType<Settle>() != nullptr;
 }
 
-std::optional<engine::Vec2> NextTap(engine::Scene& scene) {
+std::optional<engine::Vec2> NextTap(engine::Scene& scene, bool videoTried, bool& tookVideo) {
+    tookVideo = false;
     Settle* settle = scene.FindObjectOfType<Settle>();
     if (!settle) return std::nullopt;
+    if (!videoTried && settle->arrowSeq) {
+        if (auto tap = TapIfReady(scene, settle->GetAdBtn.Get(), &settle->transform())) {
+            tookVideo = true;
+            return tap;
+        }
+    }
     for (const engine::SceneObject* o : {settle->NextBtn.Get(), settle->GetGoldBtn.Get()}) {
-        if (!Ready(o, &settle->transform())) continue;
-        engine::ui::UiSystem::Of(scene).Layout();
-        const auto* rect = o->GetComponent<engine::ui::RectTransform>();
-        if (!rect || !rect->laidOut()) continue;
-        const engine::ui::Rect r = rect->screenRect();
-        return engine::Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        if (auto tap = TapIfReady(scene, o, &settle->transform())) return tap;
     }
     return std::nullopt;
 }

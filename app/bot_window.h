@@ -1,7 +1,10 @@
 #pragma once
-// What a person presses on the win window to get on with the game: "No thanks" on a weapon
-// prize, then the collect button of the gold prize. A button counts only once it has popped
-// in fully and can be pressed.
+// What a person presses on the windows that stop the game, to get on with it. A button counts
+// only once it has popped in fully and can be pressed.
+//   advert: the close button once the countdown has ended;
+//   fail window: the resurrection when a video is ready (once per window), else "No thanks";
+//   win window: the multiplier video when one is ready (once per window), "No thanks" on a
+//   weapon prize, then the collect button.
 #include <optional>
 
 #include "engine/core/math.h"
@@ -11,9 +14,18 @@ class Scene;
 }
 
 namespace BotWindow {
-// Screen point (pixels, origin bottom-left) of the button to tap on the open win window, or
-// none while there is nothing to press yet.
-std::optional<engine::Vec2> NextTap(engine::Scene& scene);
+// Screen point (pixels, origin bottom-left) of the advert's close button, or none while no
+// advert is shown or its countdown runs.
+std::optional<engine::Vec2> AdvertTap(engine::Scene& scene);
+// An advert is shown.
+bool AdvertShown(engine::Scene& scene);
+
+// The fail window's button to tap; tookVideo is set when that is the resurrection.
+std::optional<engine::Vec2> FailTap(engine::Scene& scene, bool videoTried, bool& tookVideo);
+bool FailOpen(engine::Scene& scene);
+
+// The win window's button to tap; tookVideo is set when that is the multiplier video.
+std::optional<engine::Vec2> NextTap(engine::Scene& scene, bool videoTried, bool& tookVideo);
 // A win window is open.
 bool IsOpen(engine::Scene& scene);
 }  // namespace BotWindow

@@ -41,7 +41,13 @@ std::string UsageText() {
            "  --screenshot FILE   write frame --at-frame N (default 1) as a PNG; with --headless "
            "it\n"
            "                      renders in an offscreen window\n"
-           "  --at-frame N        the frame --screenshot writes\n";
+           "  --at-frame N        the frame --screenshot writes\n"
+           "  --ads MODE          rewarded videos: ready (they play and reward; the default),\n"
+           "                      none (never available), noreward (they play, no reward),\n"
+           "                      fail (every show fails); overrides the remote value AdsMode\n"
+           "                      (0 ready, 1 none, 2 noreward, 3 fail)\n"
+           "  --bot MODE          with --autoplay: play (the default) or idle (never fires)\n"
+           "  --fps               draw a frame-rate counter in the top right corner\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -102,6 +108,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (!value(v) || !ParseNumber(v, n) || n < 1)
                 return fail("--at-frame needs a frame number from 1");
             o.atFrame = n;
+        } else if (arg == "--ads") {
+            if (!value(v)) return fail("--ads needs ready, none, noreward or fail");
+            o.ads = engine::ParseLocalAdMode(v);
+            if (!o.ads)
+                return fail("--ads needs ready, none, noreward or fail, got '" + std::string(v) +
+                            "'");
+        } else if (arg == "--bot") {
+            if (!value(v) || (v != "play" && v != "idle")) return fail("--bot needs play or idle");
+            o.botIdle = v == "idle";
+        } else if (arg == "--fps") {
+            o.fps = true;
         } else if (arg == "--ab") {
             if (!value(v)) return fail("--ab needs KEY=VALUE");
             const size_t eq = v.find('=');
@@ -115,6 +132,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             return fail("unknown option '" + engine::Abbreviate(arg) + "'");
         }
     }
+    if (o.botIdle && !o.autoplay) return fail("--bot sets how the bot plays: add --autoplay");
     if (o.levels > 0 && !o.autoplay) return fail("--levels plays with the bot: add --autoplay");
     if (o.window && !o.autoplay)
         return fail(

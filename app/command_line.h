@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/ads/local_ads.h"
+
 struct Options {
     bool help = false;
     bool headless = false;
@@ -23,6 +25,10 @@ struct Options {
     int levels = 0;  // with autoplay: levels to win on through the save; 0 = one level
     std::optional<std::filesystem::path> screenshot;  // PNG of frame `atFrame`
     int64_t atFrame = 1;
+    // Behaviour of the rewarded videos; none: the remote value "AdsMode", else ready.
+    std::optional<engine::LocalAdMode> ads;
+    bool botIdle = false;  // with autoplay: the bot never fires
+    bool fps = false;      // draw a frame-rate counter
 };
 
 struct ParsedCommandLine {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/frame_loop.h"
+#include "app/platform_setup.h"
 #include "app/stats_line.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
@@ -14,10 +15,13 @@
 #include "engine/platform/analytics.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/publisher_sdk.h"
+#include "engine/platform/review_service.h"
+#include "engine/platform/rewarded_ads.h"
 #include "engine/platform/settings_service.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/frame_rate_counter.h"
 #include "game/base/cfg.h"
 #include "game/data/data_manager.h"
 #include "game/data/game_layers.h"
@@ -45,10 +49,15 @@ std::filesystem::path FindAssetRoot() {
 }  // namespace
 
 void ResetProcessState() {
+    // A run reads its content from disk: templates cached by an earlier run in this process
+    // would hide a broken file from the content check.
+    engine::Resources::ReleaseAll();
     SceneSingletonRegistry::ResetAll();
     LoadManager::ResetForTests();
     engine::PublisherSdk::Instance().Reset();
     engine::Analytics::Instance().Reset();
+    engine::RewardedAds::Instance().Reset();
+    engine::ReviewService::Instance().Reset();
     Cfg::ABTestDefault_value = "311111";
     Level::ResetCacheForTests();
     UserModel::Instance()->Dispose();
@@ -109,6 +118,7 @@ int GameSession::Start(const Options& options, bool pacedByCaller) {
     if (ec) engine::Log("cannot create the data folder " + dataDir.string() + ": " + ec.message());
 
     ApplyRemoteValues(options, dataDir);
+    InstallAds(options);
     engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
@@ -149,6 +159,7 @@ int GameSession::Start(const Options& options, bool pacedByCaller) {
     s->scene->MakeCurrent();
     Scenes::RegisterAll(*s->scene);
     s->scene->LoadScene(Scenes::kLoading);
+    if (options.fps) engine::ui::FrameRateCounter::Create(*s->scene);
     s->frameLoop = std::make_unique<FrameLoop>(*s->scene, s->window.get(), s->renderer.get(), loop);
     state_ = std::move(s);
     return kExitOk;

@@ -21,9 +21,16 @@ int main(int argc, char** argv) {
         // One line per level as it ends, so a long run shows its progress.
         AutoplayHooks hooks;
         hooks.onLevel = [](const AutoplayResult& r) {
-            nlohmann::json line = {{"level", r.level},  {"result", r.result}, {"shots", r.shots},
-                                   {"hits", r.hits},    {"kills", r.kills},   {"traps", r.traps},
-                                   {"drums", r.drums},  {"gold", r.gold},     {"frames", r.frames},
+            nlohmann::json line = {{"level", r.level},
+                                   {"result", r.result},
+                                   {"shots", r.shots},
+                                   {"hits", r.hits},
+                                   {"kills", r.kills},
+                                   {"traps", r.traps},
+                                   {"drums", r.drums},
+                                   {"gold", r.gold},
+                                   {"resurrections", r.resurrections},
+                                   {"frames", r.frames},
                                    {"wall_s", r.wall_s}};
             if (r.stats) AddFrameStats(line, *r.stats);
             std::cout << line.dump() << std::endl;

@@ -31,7 +31,7 @@ endforeach()
 target_link_options(pinfall PRIVATE ${pf_web_link_common} ${pf_preload} -lidbfs.js
                     --pre-js ${CMAKE_SOURCE_DIR}/app/web/save_mirror.js
                     -sENVIRONMENT=web
-                    -sEXPORTED_FUNCTIONS=['_main','_pf_bot_next_touches','_pf_web_status']
+                    -sEXPORTED_FUNCTIONS=['_main','_pf_bot_start','_pf_web_status','_pf_web_save_state']
                     -sEXPORTED_RUNTIME_METHODS=['ccall','cwrap','UTF8ToString','FS'])
 set_property(TARGET pinfall APPEND PROPERTY LINK_DEPENDS ${pf_fonts}
                                                             ${CMAKE_SOURCE_DIR}/app/web/save_mirror.js)

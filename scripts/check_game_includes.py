@@ -2,8 +2,8 @@
 """Fails when a game folder includes a folder on a higher floor.
 
 The floors of game/, bottom up; a folder may include its own floor and those below it.
-Folders on the same floor (ui and services) do not include each other. Traps sit just above the
-enemies: they hurt, impale and blast them through the enemy's own operations.
+Each folder has a floor of its own. Traps sit just above the enemies: they hurt, impale and
+blast them through the enemy's own operations.
 Every edge listed in KNOWN_BACK_EDGES is reported but tolerated; any other upward or sideways
 include fails the check, and so does a listed edge that no longer exists (drop it from the list).
 
@@ -22,7 +22,8 @@ FLOORS = [
     ["traps"],
     ["player"],
     ["game_flow"],
-    ["ui", "services"],
+    ["services"],
+    ["ui"],
 ]
 
 # (from folder, included header) pairs kept for now, each with its reason. The list only
@@ -33,8 +34,7 @@ KNOWN_BACK_EDGES = {
     # controller. Until the registration moves up to app/, the two floors meet here.
     ("game_flow", "game/services/game_ad.h"),
     ("game_flow", "game/ui/loading_caption.h"),
-    ("game_flow", "game/ui/reward_counter.h"),
-    ("game_flow", "game/ui/settle.h"),
+    ("game_flow", "game/ui/ui_screens.h"),
     # A path point keeps the enemies that guard it, and the level builder dresses the
     # soldiers it places (armour, iron), while an enemy watches its own path point.
     ("level", "game/enemies/enemy.h"),

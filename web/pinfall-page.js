@@ -74,18 +74,56 @@
     preRun: [],
   };
   page.status = () => JSON.parse(Module.UTF8ToString(Module._pf_web_status()));
-  page.botTouches = () => {
-    const out = JSON.parse(Module.UTF8ToString(Module._pf_bot_next_touches()));
-    // Game pixels to page coordinates.
+
+  // The game's own bot plays, its moves dispatched on the canvas as touch events, so they
+  // come in through the browser like a finger's (the browser test; pinfall.playBot() in the
+  // console to watch it). With {holdAtWinWindow: true} it stops before its first tap on the win
+  // window, the game waiting with it (pinfall.botHeld), until playBot() is called again.
+  const fingers = new Map();  // id -> Touch, the fingers down
+  function dispatchTouch(t, screen) {
     const r = canvas.getBoundingClientRect();
-    const [w, h] = out.screen;
-    return out.touches.map((t) => ({
-      type: t.type, id: t.id,
-      x: r.left + (w > 0 ? t.x * r.width / w : 0),
-      y: r.top + (h > 0 ? t.y * r.height / h : 0),
-    }));
+    const x = r.left + (screen[0] > 0 ? t.x * r.width / screen[0] : 0);
+    const y = r.top + (screen[1] > 0 ? t.y * r.height / screen[1] : 0);
+    const touch = new Touch({ identifier: t.id, target: canvas, clientX: x, clientY: y,
+                              pageX: x, pageY: y, screenX: x, screenY: y });
+    if (t.type === 'up') fingers.delete(t.id); else fingers.set(t.id, touch);
+    const type = { down: 'touchstart', move: 'touchmove', up: 'touchend' }[t.type];
+    const now = [...fingers.values()];
+    canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true,
+      touches: now, targetTouches: now, changedTouches: [touch] }));
+  }
+  page.botHeld = false;
+  page.playBot = (options = {}) => {
+    const hold = !!options.holdAtWinWindow;
+    page.botHeld = false;
+    // Called by the game before a frame, with the moves the bot made; false holds them.
+    Module.pfBotTouches = (json) => {
+      const moves = JSON.parse(json);
+      if (hold && moves.touches.some((t) => t.type === 'down') && page.status().bot === 'won-window') {
+        page.botHeld = true;
+        return false;
+      }
+      for (const t of moves.touches) dispatchTouch(t, moves.screen);
+      return true;
+    };
+    Module._pf_bot_start();
   };
-  page.saveSettled = () => !!(Module.pfSave && Module.pfSave.settled());
+
+  // The level index IndexedDB surely holds, or null while it may not: the store has committed
+  // its last set of that index, and a mirror started after that commit has completed. A commit
+  // asks for its mirror before the store counts it, so the mirrors asked for when the commit is
+  // first seen include it.
+  let savedWatch = null;
+  page.savedLevel = () => {
+    const s = JSON.parse(Module.UTF8ToString(Module._pf_web_save_state()));
+    if (!s.level_committed) {
+      savedWatch = null;
+      return null;
+    }
+    if (!savedWatch || savedWatch.level !== s.level_id)
+      savedWatch = { level: s.level_id, mirror: Module.pfSave.requested };
+    return Module.pfSave.completed >= savedWatch.mirror ? savedWatch.level : null;
+  };
 
   const script = document.createElement('script');
   script.src = 'pinfall.js';

@@ -17,17 +17,17 @@ public:
     void Up(engine::Scene& scene, int finger) override { Add(scene, "up", finger, lastAt_); }
 
     bool Empty() const { return queued_.empty(); }
-    std::string Take() {
-        nlohmann::json out = {{"screen", {screen_.x, screen_.y}}, {"touches", queued_}};
-        queued_ = nlohmann::json::array();
-        return out.dump();
+    std::string Json() const {
+        return nlohmann::json{{"screen", {screen_.x, screen_.y}}, {"touches", queued_}}.dump();
     }
+    void Clear() { queued_ = nlohmann::json::array(); }
 
 private:
     void Add(engine::Scene& scene, const char* type, int id, engine::Vec2 at) {
         screen_ = scene.GetOrAddSystem<engine::Touch>().screenSize();
         lastAt_ = at;
-        queued_.push_back({{"type", type}, {"id", id}, {"x", at.x}, {"y", at.y}});
+        // The game counts y up from the bottom, the page down from the top.
+        queued_.push_back({{"type", type}, {"id", id}, {"x", at.x}, {"y", screen_.y - at.y}});
     }
 
     nlohmann::json queued_ = nlohmann::json::array();
@@ -47,8 +47,12 @@ void PageBot::Step(engine::Scene& scene) {
     bot_.Step(scene);
 }
 
-std::string PageBot::TakeTouches() {
-    return finger_->Take();
+std::string PageBot::Touches() const {
+    return finger_->Json();
+}
+
+void PageBot::ClearTouches() {
+    finger_->Clear();
 }
 
 std::string PageBot::State() const {

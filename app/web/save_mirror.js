@@ -1,8 +1,8 @@
 // The save folder of the browser build, linked in front of the program (--pre-js). The folder
-// is read back from IndexedDB before main runs, and mirrored to it after every saved value:
-// one mirror at a time, a value committed while one runs is covered by the next. A value
-// counts as saved once a mirror that started after its commit has completed
-// (Module.pfSave.settled()).
+// is read back from IndexedDB before main runs, and mirrored to it after every commit:
+// one mirror at a time, a value committed while one runs is covered by the next. A value is
+// in IndexedDB once a mirror that started after its commit has completed: `completed` has
+// reached the `requested` count seen after the commit (pinfall.savedLevel() in the page).
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.pfSave = {
   folder: '/save',
@@ -29,9 +29,6 @@ Module.pfSave = {
       save.completed = target;
       save.pump();
     });
-  },
-  settled: function () {
-    return !this.running && this.completed >= this.requested;
   },
 };
 Module.preRun = Module.preRun || [];

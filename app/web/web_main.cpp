@@ -16,6 +16,10 @@
 #include "app/web/page_bot.h"
 #include "engine/core/scene.h"
 #include "engine/platform/durable_sync.h"
+#include "engine/platform/settings_service.h"
+#include "engine/platform/settings_store.h"
+#include "game/data/save_manager.h"
+#include "game/data/user_model.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/scenes.h"
 
@@ -38,6 +42,11 @@ EM_JS(void, PageInteractive, (), {
     if (Module.pfInteractive) Module.pfInteractive();
 });
 
+// The page dispatches the bot's moves on the canvas as touch events, or holds them (false).
+EM_JS(int, OfferBotTouches, (const char* json), {
+    return Module.pfBotTouches && Module.pfBotTouches(UTF8ToString(json)) ? 1 : 0;
+});
+
 // app/web/save_mirror.js mounted the save folder and keeps it mirrored.
 EM_JS(void, RequestMirror, (), {
     Module.pfSave.request();
@@ -46,8 +55,13 @@ EM_JS(void, RequestMirror, (), {
 
 void Frame() {
     if (bot) {
-        if (bot->HasUntakenTouches()) return;  // lockstep with the driver of its touches
-        bot->Step(*session->scene());
+        if (!bot->HasUntakenTouches()) bot->Step(*session->scene());
+        if (bot->HasUntakenTouches()) {
+            // Dispatched now, they are in SDL's queue for this frame, as the bot's own
+            // touches are under node; held, the game waits for them.
+            if (!OfferBotTouches(bot->Touches().c_str())) return;
+            bot->ClearTouches();
+        }
     }
     if (!session->Frame()) {
         emscripten_cancel_main_loop();
@@ -108,13 +122,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_web_status() {
     return line.c_str();
 }
 
-// The touches the bot wants since the last call, as a JSON array; the first call switches
-// the bot on. A driver outside the page sends them as real touches.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_bot_next_touches() {
-    static std::string out;
+// Switches the bot on: from the next frame on it plays, its moves offered to the page's
+// Module.pfBotTouches.
+extern "C" EMSCRIPTEN_KEEPALIVE void pf_bot_start() {
     if (!bot) bot = std::make_unique<PageBot>();
-    out = bot->TakeTouches();
-    return out.c_str();
+}
+
+// The level index the store holds and whether its last set is committed, as JSON. Committed
+// is not yet in IndexedDB: the page adds the mirror that follows (pinfall-page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pf_web_save_state() {
+    static std::string line;
+    if (!session) return "{}";
+    const engine::SettingsStore& store = engine::Settings();
+    line =
+        nlohmann::json{{"level_id", UserModel::Instance()->LevelId()},
+                       {"level_committed", store.IsDurable() && store.IsSaved(SaveKeys::levelId0)}}
+            .dump();
+    return line.c_str();
 }
 
 // The page passes its query string as the one argument.

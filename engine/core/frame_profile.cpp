@@ -63,12 +63,12 @@ void FrameProfile::BeginFrame() {
     t_framing = true;
     times_ = {};
     current_ = FramePhase::Update;
-    mark_ = Clock::now();
+    mark_ = now_();
 }
 
 FrameTimes FrameProfile::EndFrame() {
     if (!open_ || !t_framing) return {};
-    Charge(Clock::now());
+    Charge(now_());
     open_ = false;
     t_framing = false;
     return times_;
@@ -81,7 +81,7 @@ void FrameProfile::Charge(Clock::time_point now) {
 }
 
 FramePhase FrameProfile::Enter(FramePhase phase) {
-    Charge(Clock::now());
+    Charge(now_());
     const FramePhase previous = current_;
     current_ = phase;
     return previous;
@@ -89,7 +89,7 @@ FramePhase FrameProfile::Enter(FramePhase phase) {
 
 void FrameProfile::Leave(FramePhase resume) {
     if (!Timing()) return;  // the frame closed under a scope that outlived it
-    Charge(Clock::now());
+    Charge(now_());
     current_ = resume;
 }
 

@@ -26,6 +26,7 @@ struct FrameTimes {
 class FrameProfile {
 public:
     using Clock = std::chrono::steady_clock;
+    using NowFn = Clock::time_point (*)();
 
     static FrameProfile& Instance();
 
@@ -42,9 +43,13 @@ public:
     void Leave(FramePhase resume);
     bool Timing() const;
 
+    // Tests time their phases on a clock of their own; nullptr restores the steady clock.
+    void SetClock(NowFn now) { now_ = now ? now : &Clock::now; }
+
 private:
     void Charge(Clock::time_point now);
 
+    NowFn now_ = &Clock::now;
     bool enabled_ = false;
     bool open_ = false;
     FramePhase current_ = FramePhase::Update;

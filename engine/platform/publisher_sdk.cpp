@@ -3,6 +3,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include <SDL_misc.h>
+
+#include "engine/core/asset_paths.h"
+#include "engine/core/log.h"
 #include "engine/platform/analytics.h"
 
 namespace engine {
@@ -67,8 +71,18 @@ void PublisherSdk::LevelFailed(int level) {
     Analytics::Instance().Event("level_failed", {{"level", level}});
 }
 
-void PublisherSdk::ShowPrivacyPage() {
-    Analytics::Instance().Event("privacy_page", {});
+bool PublisherSdk::ShowPrivacyPage() {
+    const std::filesystem::path file = AssetPath(kPrivacyFile);
+    Analytics::Instance().Event("privacy_page", {{"file", file.string()}});
+    if (browserAllowed_) {
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(file, ec);
+        if (!ec && SDL_OpenURL(("file://" + absolute.string()).c_str()) == 0) return true;
+        Log("privacy page: no browser could open " + file.string());
+        return false;
+    }
+    Log("privacy page: " + file.string());
+    return false;
 }
 
 void PublisherSdk::Reset() {
@@ -76,6 +90,7 @@ void PublisherSdk::Reset() {
     remote_.clear();
     initialized_ = false;
     readyPending_ = false;
+    browserAllowed_ = false;
 }
 
 }  // namespace engine

@@ -30,7 +30,13 @@ public:
     void LevelStarted(int level);
     void LevelCompleted(int level);
     void LevelFailed(int level);
-    void ShowPrivacyPage();
+    // Opens the privacy text shipped with the game (a fixed file under the asset root,
+    // "privacy.txt") in the system browser when one may be used, else only logs its path.
+    // Returns whether a browser was asked to open it.
+    bool ShowPrivacyPage();
+    // Headless runs and tests never start a browser.
+    void SetBrowserAllowed(bool allowed) { browserAllowed_ = allowed; }
+    static constexpr const char* kPrivacyFile = "privacy.txt";
 
     // Back to a fresh, uninitialised SDK (tests, and a new run in one process).
     void Reset();
@@ -40,6 +46,7 @@ private:
     std::map<std::string, int> remote_;
     bool initialized_ = false;
     bool readyPending_ = false;
+    bool browserAllowed_ = false;
 };
 
 }  // namespace engine

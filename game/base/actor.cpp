@@ -136,7 +136,14 @@ void Actor::FixedUpdate() {
     const Vec3 v = StepVelocity();
     engine::CharacterController* c = controller.Get();
     if (!c) {
-        if (engine::Rigidbody* rb = _rigidBody.Get()) rb->SetVelocity(v);
+        if (engine::Rigidbody* rb = _rigidBody.Get()) {
+            rb->SetVelocity(v);
+        } else if (m_state == ActorState::Running) {
+            // A character with neither (a ragdoll that follows its animated root) runs by
+            // moving the root along the ground.
+            transform().SetPosition(transform().position() +
+                                    Vec3{v.x, 0, v.z} * scene().time().fixedDeltaTime);
+        }
         return;
     }
     if (!c->enabled()) return;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/camera/camera_brain.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/log.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
 #include "game/base/event_manager.h"
@@ -17,7 +19,6 @@
 #include "game/level/path_point.h"
 #include "game/player/player.h"
 #include "game/services/game_ad.h"
-#include "game/ui/reward_counter.h"
 
 void Game::Awake() {
     SceneSingleton<Game>::Awake();
@@ -127,8 +128,8 @@ void Game::EnterLevel() {
         const std::string tester = data->ABTestValue();
         if (!tester.empty()) Cfg::ABTestDefault_value = tester;
     }
-    // Award hints count towards the win prize; the HUD will do this once it exists.
-    if (!GetComponent<InGameRewardCounter>()) sceneObject().AddComponent<InGameRewardCounter>();
+    if (!mainUI) CreateMainUI();
+    if (Hud* hud = mainUI.Get()) hud->Init();
     levelIndex_ = UserModel::Instance()->LevelId();
     GameLaunch* launch = GameLaunch::Instance();
     if (launch && launch->isAutoLoadLevel) {
@@ -147,6 +148,22 @@ void Game::EnterLevel() {
         Events::Emit(Events::ShowOrHide{false});
     }
     InitPopup();
+}
+
+void Game::CreateMainUI() {
+    engine::TemplatePtr t = ResManager::LoadTemplate("GUI/main_ui");
+    if (!t) return;
+    engine::SceneObject* canvas = scene().Find("Canvas");
+    engine::SceneObject* o = t->Instantiate(scene(), canvas ? &canvas->transform() : nullptr);
+    o->SetName(t->name());
+    o->transform().SetLocalRotation(engine::Quat::Identity());
+    auto hud = engine::ComponentRegistry::Create(Hud::kComponent);
+    if (!dynamic_cast<Hud*>(hud.get())) {
+        engine::Log(std::string("GUI/main_ui: no HUD component ") + Hud::kComponent +
+                    " is registered");
+        return;
+    }
+    mainUI = static_cast<Hud*>(o->AddComponent(std::move(hud)));
 }
 
 void Game::InitPopup() {

@@ -9,6 +9,7 @@
 #include "game/base/game_run.h"
 #include "game/base/game_state.h"
 #include "game/base/scene_singleton.h"
+#include "game/game_flow/hud.h"
 
 class Level;
 class Player;
@@ -22,6 +23,7 @@ public:
 
     engine::Handle<engine::SceneObject> level;
     engine::Handle<engine::SceneObject> levelPreObj;
+    engine::Handle<Hud> mainUI;
     std::vector<engine::RoutineHandle> delayedActions;
     // Every virtual camera of the scene at creation, sorted by object name.
     std::vector<engine::Handle<engine::VirtualCamera>> virtualCameras;
@@ -53,6 +55,7 @@ public:
 
 private:
     void LevelEndAction(bool completed);
+    void CreateMainUI();
 
     int levelIndex_ = 0;
 };

@@ -32,8 +32,7 @@
 #include "game/traps/organ_grind.h"
 #include "game/traps/organ_roll_prick.h"
 #include "game/traps/ready_nails.h"
-#include "game/ui/reward_counter.h"
-#include "game/ui/settle.h"
+#include "game/ui/ui_screens.h"
 
 void RegisterGameComponents() {
     // The engine's own types first: templates use them everywhere.
@@ -80,8 +79,7 @@ void RegisterGameComponents() {
     engine::ui::RegisterUiComponents();
     ComponentRegistry::Register<PopupBase>();
     ComponentRegistry::Register<UIManager>();
-    ComponentRegistry::Register<Settle>();
-    ComponentRegistry::Register<InGameRewardCounter>();
+    RegisterUiScreens();
     ComponentRegistry::Register<Bullet>();
     ComponentRegistry::Register<Skewer>();
     ComponentRegistry::Register<EffectManager>();

@@ -17,6 +17,7 @@
 #include "game/data/user_model.h"
 #include "game/game_flow/audio_manager.h"
 #include "game/game_flow/game.h"
+#include "game/services/game_ad.h"
 
 using engine::Ease;
 using engine::SceneObject;
@@ -55,14 +56,9 @@ void Click() {
 
 }  // namespace
 
-SettleAds& SettleAds::Get() {
-    static SettleAds ads;
-    return ads;
-}
-
 bool Settle::VideoReady() {
-    const auto& ready = SettleAds::Get().isRewardedAdReady;
-    return ready && ready();
+    GameAd* ad = GameAd::Instance();
+    return ad && ad->isRewardedAdReady();
 }
 
 void Settle::SetButtonEnabled(SceneObject* button, bool on) {
@@ -298,10 +294,10 @@ void Settle::OnGetAdClick() {
     arrowSeq.Kill();
     arrowSeq = {};
     const int d = GetDoubleNum();
-    auto& show = SettleAds::Get().OnShowRewardsAd;
-    if (!show) return;
+    GameAd* ad = GameAd::Instance();
+    if (!ad) return;
     engine::Handle<Settle> self(this);
-    show(kLevelWinPlacement, [self, d] {
+    ad->OnShowRewardsAd(PlacementName::Level_Win, [self, d] {
         if (!self) return;
         SetButtonEnabled(self->GetAdBtn.Get(), false);
         self->GetGold(d);
@@ -310,10 +306,10 @@ void Settle::OnGetAdClick() {
 
 void Settle::OnGetWeaponClick() {
     Click();
-    auto& show = SettleAds::Get().OnShowRewardsAd;
-    if (!show) return;
+    GameAd* ad = GameAd::Instance();
+    if (!ad) return;
     engine::Handle<Settle> self(this);
-    show(kLevelWinPlacement, [self] {
+    ad->OnShowRewardsAd(PlacementName::Level_Win, [self] {
         if (!self) return;
         SetButtonEnabled(self->GetBtn.Get(), false);
         self->ShowGoldPrize();

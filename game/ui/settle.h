@@ -3,9 +3,6 @@
 // collected during the run, offers a multiplier by rewarded video picked by a sweeping arrow,
 // hands out the weapon that unlocks at this level, advances the saved level at once, and
 // starts the next run once the gold is collected.
-#include <functional>
-#include <string>
-
 #include "engine/anim/tween.h"
 #include "engine/input/event_stream.h"
 #include "engine/ui/button.h"
@@ -16,22 +13,9 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
-// The two rewarded-video calls the window makes, named as on the advert service. That service
-// has no rewarded video yet: with these unset no video is ever ready, so both video buttons
-// stay masked and not interactable. Tests (and later the advert service) fill them in.
-struct SettleAds {
-    std::function<bool()> isRewardedAdReady;
-    std::function<void(const std::string& placement, std::function<void()> onReward)>
-        OnShowRewardsAd;
-    static SettleAds& Get();
-};
-
 class Settle : public BaseBehaviour {
     ENGINE_COMPONENT(Settle)
 public:
-    // Placement of both videos of this window.
-    static constexpr const char* kLevelWinPlacement = "End_Level_Winnings";
-
     engine::Handle<engine::SceneObject> ImagePrize;
     engine::Handle<engine::SceneObject> ImageArrow;
     engine::Handle<engine::SceneObject> GetAdBtn;

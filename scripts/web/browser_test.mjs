@@ -1,6 +1,6 @@
-// Loads the browser build in headless Chromium and plays level 1 with touches sent through
-// Chromium's remote-debugging protocol, the way a finger's would come in. The touches come
-// from the game's own bot (it only advises in the page). Fails on a JavaScript error, a blank
+// Loads the browser build in headless Chromium, driven over its remote-debugging protocol,
+// and plays level 1 with the game's own bot, whose moves the page dispatches on the canvas as
+// touch events (pinfall.playBot in web/pinfall-page.js). Fails on a JavaScript error, a blank
 // canvas, or no win; then reloads and checks the saved level survived. Writes screenshots of
 // the loading bar, the level in play and the win window to the output folder, and
 // figures.json (start-up time, sizes).
@@ -17,7 +17,11 @@ const args = Object.fromEntries(
   process.argv.slice(2).reduce((acc, a, i, all) => (a.startsWith('--') ? [...acc, [a.slice(2), all[i + 1]]] : acc), []));
 const webDir = path.resolve(args.dir || 'build/web');
 const outDir = path.resolve(args.out || 'out/web-test');
-const levelTimeoutMs = Number(args['level-timeout-s'] || 300) * 1000;
+// The bot wins level 1 in about 3000 frames; one that is stuck has failed well before this.
+// Counted in the game's frames, not seconds: a busy machine only plays them more slowly.
+const levelFrames = Number(args['level-frames'] || 8000);
+// A page whose frames stop coming for this long has hung.
+const stallMs = 60000;
 fs.mkdirSync(outDir, { recursive: true });
 
 let server = null, browser = null, profile = null;
@@ -66,11 +70,14 @@ const origin = `http://127.0.0.1:${server.address().port}`;
 const chromiumPath = args.chromium || 'chromium';
 profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pinfall-chromium-'));
 const flags = [
-  '--headless=new', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
-  // WebGL2 on the CPU: swiftshader, which Chromium only offers for WebGL when told it is safe.
-  '--use-gl=swiftshader', '--enable-unsafe-swiftshader',
+  '--headless', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
+  // WebGL2 on the CPU: ANGLE over SwiftShader, which Chromium only offers for WebGL when told
+  // it is safe.
+  '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--no-first-run', '--disable-quic', '--no-default-browser-check',
+  // A container's /dev/shm can be too small for the renderer's shared memory.
+  '--disable-dev-shm-usage',
   '--window-size=288,512', 'about:blank',
 ];
 if (process.getuid && process.getuid() === 0) flags.unshift('--no-sandbox');  // root has no sandbox
@@ -241,83 +248,63 @@ try {
              { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   await waitFor('the first interactive frame', 'window.pinfall.interactiveMs', 120000);
 
-  // 3. Level 1, played by the bot's advice through real touch events, in fixed 1/60 s frames
-  // so a slow software renderer plays the same level as a fast one, only slower.
+  // 3. Level 1, played by the game's bot through touch events on the canvas, in fixed 1/60 s
+  // frames so a slow software renderer plays the same level as a fast one, only slower.
   await load(origin + '/?fixed-step');
   await waitFor('the first interactive frame', 'window.pinfall && window.pinfall.interactiveMs', 120000);
   const status = () => evaluate('JSON.stringify(window.pinfall.status())').then(JSON.parse);
-
   const start = await status();
   if (start.level !== 1) fail(`a fresh save should start at level 1, not ${start.level}`);
-  await evaluate('window.pinfall.botTouches().length');  // switches the bot on
-  // Touches go to the canvas as DOM touch events, the way the browser hands a finger's to the
-  // page. (Touches sent through the protocol's input domain go through the browser's gesture
-  // detection, which drops a held finger's moves after a while.)
-  await evaluate(`window.pinfallTestTouch = (t) => {
-    const canvas = document.getElementById('canvas');
-    const held = (window.pinfallTestHeld = window.pinfallTestHeld || new Map());
-    const touch = new Touch({ identifier: t.id, target: canvas, clientX: t.x, clientY: t.y,
-                              pageX: t.x, pageY: t.y, screenX: t.x, screenY: t.y });
-    if (t.type === 'up') held.delete(t.id); else held.set(t.id, touch);
-    const type = { down: 'touchstart', move: 'touchmove', up: 'touchend' }[t.type];
-    canvas.dispatchEvent(new TouchEvent(type, { bubbles: true, cancelable: true,
-      touches: [...held.values()], targetTouches: [...held.values()], changedTouches: [touch] }));
-    return true;
-  }`);
-  let inPlayShot = false, winShot = false, playingSince = 0;
-  const deadline = Date.now() + levelTimeoutMs;
-  let last = start;
-  let polls = 0;
-  const sent = { down: 0, move: 0, up: 0 };
+  if ((await evaluate('window.pinfall.savedLevel()')) !== 0)
+    fail('a fresh save should hold level index 0');
+  await evaluate('window.pinfall.playBot({ holdAtWinWindow: true })');
+  let inPlayShot = false, winShot = false, playingSince = -1;
   const playStart = Date.now();
-  let lastReport = playStart;
+  let last = start, lastReport = playStart, lastFrameAt = playStart;
   for (;;) {
     checkErrors('during play');
-    if (Date.now() > deadline) fail(`level 1 not won within ${levelTimeoutMs / 1000} s: ${JSON.stringify(last)}`);
-    // The page waits with its next frame until the bot's moves are taken, so each reaches
-    // the game in the next frame, as the bot's own touches do under node.
-    const touches = await evaluate(`(() => {
-      const touches = window.pinfall.botTouches();
-      for (const t of touches) window.pinfallTestTouch(t);
-      return JSON.stringify(touches);
-    })()`).then(JSON.parse);
-    for (const t of touches) {
-      sent[t.type]++;
-      if (t.type === 'down' && !winShot && (await status()).bot === 'won-window') {
-        // The bot's first tap on the win window: the window is up and waits for it.
-        await screenshot('3-win-window.png');
-        winShot = true;
-      }
-    }
-    if (++polls % 20 !== 0) {
-      await sleep(2);
-      continue;
-    }
-    last = await status();
+    const now = await status();
+    if (now.frames !== last.frames) lastFrameAt = Date.now();
+    last = now;
+    if (last.frames - start.frames > levelFrames)
+      fail(`level 1 not won within ${levelFrames} frames: ${JSON.stringify(last)}`);
+    if (Date.now() - lastFrameAt > stallMs)
+      fail(`the game played no frame for ${stallMs / 1000} s: ${JSON.stringify(last)}`);
     if (Date.now() - lastReport > 15000) {
       lastReport = Date.now();
-      console.log(`browser test: ${Math.round((Date.now() - playStart) / 1000)} s: ` +
-                  `${JSON.stringify(last)} touches sent ${JSON.stringify(sent)}`);
+      console.log(`browser test: ${Math.round((Date.now() - playStart) / 1000)} s: ${JSON.stringify(last)}`);
     }
-    if (last.state === 'Gaming' && !playingSince) playingSince = Date.now();
-    if (!inPlayShot && playingSince && Date.now() - playingSince > 4000) {
+    if (last.state === 'Gaming' && playingSince < 0) playingSince = last.frames;
+    if (!inPlayShot && playingSince >= 0 && last.frames - playingSince > 240) {  // 4 s in
       await screenshot('2-level-in-play.png');
       inPlayShot = true;
     }
+    if (!winShot && (await evaluate('window.pinfall.botHeld'))) {
+      // The bot waits before its first tap on the win window, and the game with it.
+      await screenshot('3-win-window.png');
+      winShot = true;
+      await evaluate('window.pinfall.playBot()');
+    }
     if (last.bot === 'lost') fail(`the bot lost level 1: ${JSON.stringify(last)}`);
     if (last.bot === 'collected') break;
+    await sleep(100);
   }
   if (!inPlayShot) fail('the level was never seen in play');
   if (!winShot) fail('the win window was never seen');
+  figures.level1_wall_s = Math.round((Date.now() - playStart) / 100) / 10;
+  figures.level1_frames_per_s = Math.round((last.frames - start.frames) / figures.level1_wall_s);
   figures.level1_status = last;
 
-  // 4. The save: once IndexedDB has the win, a reload starts at level 2.
-  await waitFor('the save to reach IndexedDB', 'window.pinfall.saveSettled()', 20000);
+  // 4. The save: once the store has committed the next level index and IndexedDB has it, a
+  // reload starts at level 2.
+  await waitFor('the next level index to reach IndexedDB', 'window.pinfall.savedLevel() === 1', 30000);
   await load(origin + '/');
   await waitFor('the first interactive frame after the reload', 'window.pinfall && window.pinfall.interactiveMs', 60000);
   const after = await status();
   figures.after_reload = after;
-  if (after.level !== 2) fail(`after winning level 1 and reloading, the save says level ${after.level}, not 2`);
+  if (after.level !== 2) fail(`after winning level 1 and reloading, the game starts level ${after.level}, not 2`);
+  const savedAfter = await evaluate('window.pinfall.savedLevel()');
+  if (savedAfter !== 1) fail(`after the reload the save holds level index ${savedAfter}, not 1`);
   checkErrors('after the reload');
 
   // Sizes as a browser downloads them (gzip).
@@ -327,9 +314,12 @@ try {
     const raw = fs.readFileSync(path.join(webDir, f));
     figures.bytes[f] = { raw: raw.length, gzip: zlib.gzipSync(raw, { level: 9 }).length };
   }
+  figures.wasm_and_data_gzip_mb =
+    Math.round((figures.bytes['pinfall.wasm'].gzip + figures.bytes['pinfall.data'].gzip) / 1e4) / 100;
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   console.log('browser test: level 1 won through touches, the save survived a reload; ' +
-              `first interactive frame after ${figures.first_interactive_ms} ms; pictures in ${outDir}`);
+              `first interactive frame after ${figures.first_interactive_ms} ms; .wasm + .data ` +
+              `${figures.wasm_and_data_gzip_mb} MB gzip; pictures in ${outDir}`);
   console.log(JSON.stringify(figures));
 } catch (e) {
   fail(e.stack || String(e));

@@ -35,16 +35,14 @@ node -e '
     }
   }' "$out/bot.jsonl"
 
-if [ "${PF_WEB_BROWSER_TEST:-0}" = 1 ]; then
-  command -v chromium >/dev/null 2>&1 || die "Debian's chromium is missing: run bash scripts/install-deps.sh --web"
-  echo "-- headless Chromium: level 1 through touches, the save across a reload"
-  ws_flag=""
-  if node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null; then
-    ws_flag="--experimental-websocket"
-  elif [ ! -d /usr/share/nodejs/ws ]; then
-    die "node has no WebSocket client: install Debian's node-ws (bash scripts/install-deps.sh --web)"
-  fi
-  timeout 900 node $ws_flag scripts/web/browser_test.mjs --dir build/web --out "$out" ||
-    die "the browser test failed (pictures so far in $out)"
+command -v chromium >/dev/null 2>&1 || die "Debian's chromium is missing: run bash scripts/install-deps.sh --web"
+echo "-- headless Chromium: level 1 through touches, the save across a reload"
+ws_flag=""
+if node --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' 2>/dev/null; then
+  ws_flag="--experimental-websocket"
+elif [ ! -d /usr/share/nodejs/ws ]; then
+  die "node has no WebSocket client: install Debian's node-ws (bash scripts/install-deps.sh --web)"
 fi
+timeout 900 node $ws_flag scripts/web/browser_test.mjs --dir build/web --out "$out" ||
+  die "the browser test failed (pictures so far in $out)"
 echo "web test: all passed"

@@ -36,6 +36,13 @@ TEST(CommandLine, GoodAndBadLines) {
     ASSERT_TRUE(on.error.empty()) << on.error;
     EXPECT_EQ(on.options.levels, 10);
     EXPECT_EQ(on.options.level, 0);
+    EXPECT_FALSE(on.options.ads) << "the remote value decides unless asked";
+
+    auto bot = Parse({"--autoplay", "--bot", "idle", "--ads", "noreward", "--fps"});
+    ASSERT_TRUE(bot.error.empty()) << bot.error;
+    EXPECT_TRUE(bot.options.botIdle);
+    EXPECT_EQ(bot.options.ads, engine::LocalAdMode::NoReward);
+    EXPECT_TRUE(bot.options.fps);
 
     auto shown = Parse({"--autoplay", "--window", "--stats"});
     ASSERT_TRUE(shown.error.empty()) << shown.error;
@@ -58,6 +65,10 @@ TEST(CommandLine, GoodAndBadLines) {
         {"--autoplay", "--levels"},
         {"--levels", "3"},
         {"--autoplay", "--levels", "3", "--level", "2"},
+        {"--ads", "sometimes"},
+        {"--ads"},
+        {"--autoplay", "--bot", "aggressive"},
+        {"--bot", "idle"},
         {"--window"},
         {"--autoplay", "--window", "--headless"}};
     for (const auto& args : bad) {

@@ -9,6 +9,8 @@
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
+#include "engine/ads/local_ads.h"
+#include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "game/data/tables/level_cfg.h"
 #include "tests/temp_dir.h"
@@ -72,7 +74,9 @@ void PlayOnThroughTheSave(int k) {
     std::vector<int> heard;
     AutoplayHooks hooks;
     hooks.onLevel = [&](const AutoplayResult& r) { heard.push_back(r.level); };
+    engine::LogCapture lines;
     ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
+    EXPECT_EQ(lines.Count("Did not add"), 0) << "every event the HUD and windows use is heard";
     ASSERT_EQ(static_cast<int>(results.size()), k)
         << (results.empty() ? "no level" : Describe(results.back()));
     int prizes = 0;
@@ -193,3 +197,57 @@ TEST(Autoplay, SameSeedPlaysTheSameLevelThree) {
 }
 
 }  // namespace
+
+// A bot that never fires dies; the fail window then offers the resurrection by video, and the
+// bot takes it when a video is ready and declines otherwise. A decline restarts the level
+// (the run is lost, the save stays where it was); a video that does not reward, or a show that
+// fails, grants nothing. Every mode leads on: no death locks the game.
+TEST(Autoplay, IdleBotDiesAndTheFailWindowLeadsOnInEveryAdvertMode) {
+    struct Case {
+        engine::LocalAdMode ads;
+        bool resurrects;
+    };
+    std::vector<Case> cases = {{engine::LocalAdMode::None, false}};
+#if !defined(__SANITIZE_ADDRESS__)
+    // Sanitized builds play only the plainest branch; these replay the same code slower.
+    cases.push_back({engine::LocalAdMode::NoReward, false});
+    cases.push_back({engine::LocalAdMode::Fail, false});
+    cases.push_back({engine::LocalAdMode::Ready, true});  // plays on for a few deaths
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::ToString(c.ads));
+        TempDir dir;
+        Options o;
+        o.headless = true;
+        o.autoplay = true;
+        o.levels = 1;
+        o.botIdle = true;
+        o.ads = c.ads;
+        o.dataDir = dir.path;
+        o.frames = kLevelFrames;
+        std::vector<AutoplayResult> results;
+        engine::LogCapture lines;
+        ASSERT_EQ(RunAutoplay(o, results), kExitOk);
+        EXPECT_EQ(lines.Count("Did not add"), 0) << "every event the screens use is heard";
+        EXPECT_EQ(lines.Count("not found"), 0) << "every template the screens use exists";
+        ASSERT_EQ(results.size(), 1u);
+        const AutoplayResult& r = results[0];
+        EXPECT_EQ(r.shots, 0) << "the idle bot never fires";
+        EXPECT_LT(r.frames, kLevelFrames) << "a death leads on: " << Describe(r);
+        std::ifstream log(dir.path / "analytics.jsonl");
+        int failed = 0;
+        for (std::string line; std::getline(log, line);)
+            failed += line.find("\"level_failed\"") != std::string::npos;
+        EXPECT_GE(failed, 1) << "the death is reported";
+        auto store = engine::SettingsStore::Open(dir.path / "settings.db");
+        if (c.resurrects) {
+            EXPECT_GE(r.resurrections, 1);
+            EXPECT_EQ(failed, r.resurrections + (r.result == "fail" ? 1 : 0));
+        } else {
+            EXPECT_EQ(r.result, "fail");
+            EXPECT_EQ(r.resurrections, 0);
+            EXPECT_EQ(failed, 1);
+            EXPECT_EQ(store->GetInt("levelId0", 0), 0) << "the same level again";
+        }
+    }
+}

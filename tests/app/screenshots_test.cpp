@@ -9,14 +9,21 @@
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
+#include "engine/ads/local_ads.h"
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/puppet/puppet.h"
 #include "engine/render/image_io.h"
+#include "game/base/behaviour_extensions.h"
 #include "game/enemies/enemy.h"
+#include "game/game_flow/game.h"
 #include "game/player/projectiles/bullet.h"
+#include "game/ui/fail.h"
+#include "game/ui/hint.h"
+#include "game/ui/main_ui.h"
+#include "game/ui/set_up.h"
 #include "game/ui/settle.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +66,48 @@ struct Moment {
     bool required = true;  // false: the bot's play need not bring it about
 };
 
+// Plays with the capture hook taking each moment once (a few frames after it first happens)
+// and checks every required picture was written at the window's size.
+void TakeMoments(Options o, const std::vector<Moment>& moments, const fs::path& shots,
+                 std::function<void(engine::Scene&, int64_t)> afterFrame = {}) {
+    std::map<std::string, int64_t> due;  // file -> frame to take it
+    std::map<std::string, bool> taken;
+    AutoplayHooks hooks;
+    hooks.afterFrame = std::move(afterFrame);
+    hooks.capture = [&](engine::Scene& scene,
+                        int64_t frame) -> std::optional<std::filesystem::path> {
+        for (const Moment& m : moments) {
+            if (taken[m.file]) continue;
+            if (!due.count(m.file) && m.happened(scene)) due[m.file] = frame + m.delay;
+            if (due.count(m.file) && frame >= due[m.file]) {
+                taken[m.file] = true;
+                return shots / m.file;  // one picture per frame at most
+            }
+        }
+        return std::nullopt;
+    };
+    std::string tmpl = (fs::temp_directory_path() / "pinfall-shots-XXXXXX").string();
+    const fs::path dir = mkdtemp(tmpl.data());
+    for (const Moment& m : moments)
+        fs::remove(shots / m.file);
+    o.dataDir = dir;
+    std::vector<AutoplayResult> results;
+    ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
+    fs::remove_all(dir);
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.file);
+        if (!m.required && !taken[m.file]) {
+            std::cout << m.file << ": the bot's play did not bring that about\n";
+            continue;
+        }
+        ASSERT_TRUE(taken[m.file]) << "that moment never came";
+        engine::ImagePtr shot = engine::LoadImageFile(shots / m.file);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(shot->width, 540);
+        EXPECT_EQ(shot->height, 960);
+    }
+}
+
 TEST(Screenshots, FightAndWinWindow) {
     const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
     fs::create_directories(shots);
@@ -76,10 +125,20 @@ TEST(Screenshots, FightAndWinWindow) {
          }},
         {"fight_torn_arm.png", 2, [&](engine::Scene& s) { return anyEnemy(s, ArmGone); }, false},
         {"fight_pinned.png", 20, PinnedToAWall, false},
+        {"hud_hints.png", 6,
+         [](engine::Scene& s) {
+             for (Hint* h : s.FindObjectsOfType<Hint>())
+                 if (h->transform().parent() && h->sceneObject().activeInHierarchy()) return true;
+             return false;
+         }},
+        // The frame the multiplier button is first live, before the bot presses it.
         {"win_window_gold.png", 0,
          [](engine::Scene& s) {
              Settle* w = s.FindObjectOfType<Settle>();
-             return w && w->arrowSeq && FullSize(w->GetGoldBtn.Get());
+             if (!w || !w->arrowSeq || !FullSize(w->ImagePrize.Get())) return false;
+             const engine::Transform* mask =
+                 TransformExtensions::GetChildByName(&w->GetAdBtn->transform(), "Mask");
+             return mask && !mask->sceneObject().activeSelf();
          }},
         {"win_window_weapon.png", 0,
          [](engine::Scene& s) {
@@ -87,25 +146,6 @@ TEST(Screenshots, FightAndWinWindow) {
              return w && FullSize(w->NextBtn.Get());
          }},
     };
-    std::map<std::string, int64_t> due;  // file -> frame to take it
-    std::map<std::string, bool> taken;
-    AutoplayHooks hooks;
-    hooks.capture = [&](engine::Scene& scene,
-                        int64_t frame) -> std::optional<std::filesystem::path> {
-        for (const Moment& m : moments) {
-            if (taken[m.file]) continue;
-            if (!due.count(m.file) && m.happened(scene)) due[m.file] = frame + m.delay;
-            if (due.count(m.file) && frame >= due[m.file]) {
-                taken[m.file] = true;
-                return shots / m.file;  // one picture per frame at most
-            }
-        }
-        return std::nullopt;
-    };
-    std::string tmpl = (fs::temp_directory_path() / "pinfall-shots-XXXXXX").string();
-    const fs::path dir = mkdtemp(tmpl.data());
-    for (const Moment& m : moments)
-        fs::remove(shots / m.file);
     Options o;
     o.headless = true;
     o.autoplay = true;
@@ -113,23 +153,56 @@ TEST(Screenshots, FightAndWinWindow) {
     // carries two nails.
     o.levels = 5;
     o.seed = 1;
-    o.dataDir = dir;
     o.frames = 8000;  // per level; the bot needs about 4000
-    std::vector<AutoplayResult> results;
-    ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
-    fs::remove_all(dir);
-    for (const Moment& m : moments) {
-        SCOPED_TRACE(m.file);
-        if (!m.required && !taken[m.file]) {
-            std::cout << m.file << ": the bot's play did not bring that about\n";
-            continue;
-        }
-        ASSERT_TRUE(taken[m.file]) << "that moment never came";
-        engine::ImagePtr shot = engine::LoadImageFile(shots / m.file);
-        ASSERT_TRUE(shot);
-        EXPECT_EQ(shot->width, 540);
-        EXPECT_EQ(shot->height, 960);
-    }
+    TakeMoments(o, moments, shots);
+}
+
+// The HUD before the run with its guide and strip, the settings drawer open, the fail window
+// and the advert: a bot that never fires, with videos that reward.
+TEST(Screenshots, HudDrawerFailWindowAndAdvert) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "pictures are taken by the release build";
+#endif
+    const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
+    fs::create_directories(shots);
+    auto state = [](engine::Scene&) {
+        Game* g = Game::Existing();
+        return g ? g->GetState() : GameState::Ready;
+    };
+    const std::vector<Moment> moments = {
+        {"hud_before_run.png", 0,
+         [&](engine::Scene& s) {
+             MainUI* hud = s.FindObjectOfType<MainUI>();
+             return hud && state(s) == GameState::None && hud->guide->activeInHierarchy();
+         }},
+        {"settings_drawer.png", 0,
+         [](engine::Scene& s) {
+             ::SetUp* d = s.FindObjectOfType<::SetUp>();
+             return d && d->isOpenDrawer && d->optCompleted;
+         }},
+        {"fail_window.png", 0,
+         [](engine::Scene& s) {
+             Fail* f = s.FindObjectOfType<Fail>();
+             return f && FullSize(f->resurrectBtn.Get());
+         }},
+        {"advert_overlay.png", 20,
+         [](engine::Scene& s) { return s.FindObjectOfType<engine::AdvertOverlay>() != nullptr; }},
+    };
+    Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.level = 2;
+    o.botIdle = true;
+    o.ads = engine::LocalAdMode::Ready;
+    o.frames = 8000;
+    int64_t runFrom = -1;
+    TakeMoments(o, moments, shots, [&](engine::Scene& s, int64_t frame) {
+        // Opens the drawer once, a moment into the run (the idle bot touches nothing then).
+        if (runFrom < 0 && state(s) == GameState::Gaming) runFrom = frame;
+        if (runFrom >= 0 && frame == runFrom + 30)
+            if (::SetUp* d = s.FindObjectOfType<::SetUp>())
+                if (auto* b = d->SetUpBtn->GetComponent<engine::ui::Button>()) b->Click();
+    });
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/game_flow/ui_manager.h"
 #include "game/level/level.h"
 #include "game/ui/settle.h"
+#include "tests/game/fake_ads.h"
 #include "tests/game/uniform_level_table.h"
 
 namespace fs = std::filesystem;
@@ -40,15 +41,17 @@ protected:
         engine::Analytics::Instance().Reset();
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         UserModel::Instance()->Dispose();
-        SettleAds::Get() = {};
+        engine::RewardedAds::Instance().Reset();
         std::string tmpl = (fs::temp_directory_path() / "pinfall-settle-XXXXXX").string();
         root = mkdtemp(tmpl.data());
         const fs::path assets = fs::path(PF_SOURCE_DIR) / "assets";
         fs::copy(assets / "tables", root / "tables");
         fs::create_directory_symlink(assets / "Audios", root / "Audios");
         fs::create_directories(root / "GUI");
-        for (const char* f : {"ui.json", "ui.png", "shop.json", "shop.png", "victory_ui.tpl.json"})
+        for (const char* f : {"ui.json", "ui.png", "shop.json", "shop.png", "victory_ui.tpl.json",
+                              "main_ui.tpl.json"})
             fs::create_symlink(assets / "GUI" / f, root / "GUI" / f);
+        fs::create_directory_symlink(assets / "Materials", root / "Materials");
         WriteUniformLevelTable(root / "tables");
         for (const char* name : {"start_1", "mid_1", "end_1"}) {
             Write(std::string("Assets/AssetsPackage/Groups/") + name,
@@ -66,7 +69,7 @@ protected:
         Frames(12);  // the first run is ready
     }
     void TearDown() override {
-        SettleAds::Get() = {};
+        engine::RewardedAds::Instance().Reset();
         engine::Resources::ReleaseAll();
         engine::ui::SpriteAtlas::ReleaseAll();
         Level::ResetCacheForTests();
@@ -252,13 +255,7 @@ TEST_F(SettleTest, WithoutVideoTheVideoButtonIsMaskedAndCollectStillPays) {
 }
 
 TEST_F(SettleTest, VideoRewardPaysTheMultipliedPrize) {
-    std::vector<std::string> placements;
-    std::function<void()> reward;
-    SettleAds::Get().isRewardedAdReady = [] { return true; };
-    SettleAds::Get().OnShowRewardsAd = [&](const std::string& p, std::function<void()> r) {
-        placements.push_back(p);
-        reward = std::move(r);
-    };
+    FakeAds* ads = FakeAds::Install();
     Settle* s = Win(5, 120);
     Seconds(1.5f);
     engine::SceneObject* ad = s->GetAdBtn.Get();
@@ -267,10 +264,10 @@ TEST_F(SettleTest, VideoRewardPaysTheMultipliedPrize) {
     s->ImageArrow->transform().SetLocalPosition({45, 0, 0});
     ButtonOf(ad)->Click();
     EXPECT_FALSE(s->arrowSeq) << "the arrow stops where it is";
-    ASSERT_EQ(placements, std::vector<std::string>{"End_Level_Winnings"});
+    ASSERT_EQ(ads->placements, std::vector<std::string>{"End_Level_Winnings"});
     Seconds(2.0f);
     EXPECT_EQ(DataManager::Instance()->Gold(), 0) << "nothing without a reward";
-    reward();
+    ads->Finish();
     EXPECT_FALSE(ButtonOf(ad)->interactable);
     EXPECT_FALSE(ButtonOf(s->GetGoldBtn.Get())->interactable);
     s->GetGold(1);  // a late plain collect
@@ -320,11 +317,7 @@ TEST_F(SettleTest, WeaponPrizeFirstDecliningLeavesItUnlockedNotOwned) {
 }
 
 TEST_F(SettleTest, WeaponTakenByVideoIsOwned) {
-    std::function<void()> reward;
-    SettleAds::Get().isRewardedAdReady = [] { return true; };
-    SettleAds::Get().OnShowRewardsAd = [&](const std::string&, std::function<void()> r) {
-        reward = std::move(r);
-    };
+    FakeAds* ads = FakeAds::Install();
     DataManager* data = DataManager::Instance();
     int weapon = 0, level = 0;
     for (const auto& row : data->GetAllWeaponInfo()) {
@@ -338,8 +331,8 @@ TEST_F(SettleTest, WeaponTakenByVideoIsOwned) {
     Seconds(1.3f);
     ASSERT_TRUE(s->GetBtn->activeInHierarchy());
     ButtonOf(s->GetBtn.Get())->Click();
-    ASSERT_TRUE(reward);
-    reward();
+    ASSERT_EQ(ads->placements.size(), 1u);
+    ads->Finish();
     Seconds(0.5f);
     EXPECT_EQ(data->GetWeaponObtainState(weapon), 1);
     EXPECT_TRUE(s->ImagePrize->activeSelf());

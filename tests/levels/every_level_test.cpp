@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The longest win takes the bot about 8,000 frames; a stuck run fails at this limit.
-constexpr int64_t kLevelFrames = 14000;
+// The longest win takes the bot about 14,200 frames (enemies that run at the player, a death
+// and a resurrection by video); a stuck run fails at this limit.
+constexpr int64_t kLevelFrames = 20000;
 
 // digit 0 of the remote value "ABCDtest" that picks each table variant
 const std::map<std::string, int> kVariantDigit = {{"341", 3}, {"342", 4}, {"343", 5}};

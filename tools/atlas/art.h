@@ -63,6 +63,8 @@ Sdf Lightning(float cx, float cy, float s);
 Sdf Clock(float cx, float cy, float s);
 Sdf ArrowUp(float cx, float cy, float s);
 Sdf Bag(float cx, float cy, float s);
+Sdf Refresh(float cx, float cy, float s);
+Sdf Shield(float cx, float cy, float s);
 }  // namespace glyph
 
 // Weapon side views, muzzle to the right, fitted into (x0, y0)-(x1, y1).

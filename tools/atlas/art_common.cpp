@@ -208,6 +208,30 @@ Sdf Clock(float cx, float cy, float s) {
     return sdf::Union(ring, hands);
 }
 
+// A circular arrow: three quarters of a ring and its head.
+Sdf Refresh(float cx, float cy, float s) {
+    const auto ring = sdf::Arc(cx, cy, s * 0.3f, s * 0.11f, -60, 220);
+    const float r = s * 0.3f;
+    const float hx = cx + r * 0.5f, hy = cy - r * 0.866f;
+    const auto head = sdf::Polygon({{hx - s * 0.2f, hy - s * 0.14f},
+                                    {hx + s * 0.14f, hy - s * 0.2f},
+                                    {hx + s * 0.04f, hy + s * 0.16f}});
+    return sdf::Union(ring, head);
+}
+
+// A shield with a keyhole: the privacy page.
+Sdf Shield(float cx, float cy, float s) {
+    const auto shield = sdf::Polygon({{cx - s * 0.34f, cy - s * 0.36f},
+                                      {cx + s * 0.34f, cy - s * 0.36f},
+                                      {cx + s * 0.3f, cy + s * 0.06f},
+                                      {cx, cy + s * 0.42f},
+                                      {cx - s * 0.3f, cy + s * 0.06f}});
+    const auto hole = sdf::Union(
+        sdf::Circle(cx, cy - s * 0.08f, s * 0.09f),
+        sdf::Box(cx - s * 0.04f, cy - s * 0.06f, cx + s * 0.04f, cy + s * 0.16f, s * 0.02f));
+    return sdf::Subtract(sdf::Grow(shield, s * 0.02f), hole);
+}
+
 Sdf ArrowUp(float cx, float cy, float s) {
     const auto head = sdf::Polygon(
         {{cx, cy - s * 0.44f}, {cx + s * 0.36f, cy - s * 0.02f}, {cx - s * 0.36f, cy - s * 0.02f}});

@@ -200,6 +200,10 @@ std::vector<SpriteArt> UiSprites() {
                               [](Painter& p) { Glyph(p, glyph::Gear(80, 74, 92)); }));
     out.push_back(RoundButton("btn_close", tone::Red(),
                               [](Painter& p) { Glyph(p, glyph::Close(80, 74, 84)); }));
+    out.push_back(RoundButton("btn_refresh", tone::Green(),
+                              [](Painter& p) { Glyph(p, glyph::Refresh(80, 74, 92)); }));
+    out.push_back(RoundButton("btn_privacy", tone::Purple(),
+                              [](Painter& p) { Glyph(p, glyph::Shield(80, 74, 92)); }));
     out.push_back(RoundButton("btn_shop", tone::Yellow(),
                               [](Painter& p) { Glyph(p, glyph::Bag(80, 74, 92)); }));
     // The gatling video button: first grant (gatling), out of rounds (video), rounds left.

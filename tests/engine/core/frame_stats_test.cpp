@@ -29,25 +29,38 @@ struct ProfileOn {
     ~ProfileOn() { FrameProfile::Instance().SetEnabled(false); }
 };
 
+// A clock that only moves when the test says so: a busy machine cannot shift the figures.
+FrameProfile::Clock::time_point fakeNow{};
+FrameProfile::Clock::time_point FakeClock() {
+    return fakeNow;
+}
+void Advance(double ms) {
+    fakeNow += std::chrono::duration_cast<FrameProfile::Clock::duration>(
+        std::chrono::duration<double, std::milli>(ms));
+}
+
 TEST(FrameProfile, NestedWorkIsChargedToTheInnermostPhaseOnly) {
     ProfileOn on;
     FrameProfile& profile = FrameProfile::Instance();
+    profile.SetClock(&FakeClock);
     profile.BeginFrame();
+    Advance(1);
     {
         PhaseScope render(FramePhase::Render);
-        BusyFor(2);
+        Advance(2);
         {
             PhaseScope save(FramePhase::Save);
-            BusyFor(8);
+            Advance(8);
         }
-        BusyFor(2);
+        Advance(2);
     }
     const FrameTimes t = profile.EndFrame();
-    EXPECT_GE(t.phaseMs[size_t(FramePhase::Save)], 8.0);
-    EXPECT_GE(t.phaseMs[size_t(FramePhase::Render)], 4.0) << "both sides of the save";
-    EXPECT_LE(t.phaseMs[size_t(FramePhase::Render)], t.TotalMs() - 8.0)
-        << "the save is not counted twice";
-    EXPECT_LT(t.phaseMs[size_t(FramePhase::Update)], 2.0) << "nothing unclaimed happened";
+    profile.SetClock(nullptr);
+    EXPECT_DOUBLE_EQ(t.phaseMs[size_t(FramePhase::Save)], 8.0);
+    EXPECT_DOUBLE_EQ(t.phaseMs[size_t(FramePhase::Render)], 4.0)
+        << "both sides of the save, and the save is not counted twice";
+    EXPECT_DOUBLE_EQ(t.phaseMs[size_t(FramePhase::Update)], 1.0) << "unclaimed time is update";
+    EXPECT_DOUBLE_EQ(t.TotalMs(), 13.0);
     EXPECT_EQ(t.Largest(), FramePhase::Save);
 }
 

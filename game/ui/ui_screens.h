@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens' components (HUD, widgets, windows) for templates and by name.
+void RegisterUiScreens();

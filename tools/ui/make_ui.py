@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Writes the HUD and fail window templates (assets/GUI/main_ui.tpl.json, fail_ui.tpl.json).
+
+Layouts are in the 1080x1920 reference canvas; sprites come from the "GUI/ui" atlas
+(tools/atlas draws them). Run from anywhere: python3 tools/ui/make_ui.py
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+INK = [0.24, 0.22, 0.36, 1]
+GOLD = [1, 0.86, 0.32, 1]
+
+
+class Tpl:
+    def __init__(self, name):
+        self.name = name
+        self.nodes = []
+
+    def add(self, name, parent, rect, *components, active=True):
+        node = {"name": name, "parent": parent}
+        if not active:
+            node["active"] = False
+        node["components"] = [{"type": "RectTransform", "fields": rect}] + list(components)
+        self.nodes.append(node)
+        return len(self.nodes) - 1
+
+    def write(self):
+        path = os.path.join(ROOT, "assets", "GUI", self.name + ".tpl.json")
+        lines = ['{', f'  "name": "{self.name}",', '  "nodes": [']
+        body = [json.dumps(n, separators=(", ", ": ")) for n in self.nodes]
+        lines.append(",\n".join("    " + b for b in body))
+        lines += ["  ]", "}"]
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        print("wrote", os.path.relpath(path, ROOT))
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, amax=None):
+    return {"anchorMin": list(anchor), "anchorMax": list(amax or anchor),
+            "pivot": list(pivot or (0.5, 0.5)), "anchoredPosition": list(pos),
+            "sizeDelta": list(size)}
+
+
+def stretch(pos=(0, 0), size=(0, 0)):
+    return rect((0, 0), pos, size, amax=(1, 1))
+
+
+def image(sprite=None, sliced=False, color=None, ray=False, **extra):
+    fields = {"raycastTarget": ray}
+    if sprite:
+        fields.update({"atlas": "GUI/ui", "sprite": sprite})
+    if sliced:
+        fields["type"] = 1
+    if color:
+        fields["color"] = color
+    fields.update(extra)
+    return {"type": "Image", "fields": fields}
+
+
+def text(s, size, align=4, outline=5, color=None):
+    fields = {"text": s, "fontSize": size, "alignment": align, "wrap": False,
+              "outlineWidth": outline, "raycastTarget": False}
+    if color:
+        fields["color"] = color
+    return {"type": "Text", "fields": fields}
+
+
+def button():
+    return {"type": "Button", "fields": {}}
+
+
+def ref(i, component=None):
+    r = {"node": i}
+    if component:
+        r["component"] = component
+    return r
+
+
+def gold_counter(t, parent, name="user", component=None):
+    comps = [component] if component else []
+    u = t.add(name, parent, rect((0, 1), (48, -48), (400, 120), pivot=(0, 1)), *comps)
+    t.add("GoldBack", u, stretch((30, 0), (-60, -20)),
+          image("panel_dark", True, [1, 1, 1, 0.8]))
+    t.add("GoldImage", u, rect((0, 0.5), (0, 0), (120, 120), pivot=(0, 0.5)), image("coin"))
+    t.add("GoldText", u, stretch((70, 0), (-160, 0)), text("0", 64, 3, 5))
+    return u
+
+
+def main_ui():
+    t = Tpl("main_ui")
+    root = t.add("main_ui", -1, stretch())
+    gold_counter(t, root, component={"type": "User"})
+
+    t.add("ImageLevel", root, rect((0.5, 1), (0, -190), (440, 120), pivot=(0.5, 1)),
+          image("level_badge", True), active=False)
+    t.add("LevelText", root, rect((0.5, 1), (0, -190), (440, 120), pivot=(0.5, 1)),
+          text("Level 1", 72, 4, 6))
+
+    # The level progress strip; its references are filled in once the nodes exist.
+    progress = t.add("LevelProgress", root, rect((0.5, 1), (0, -330), (900, 200), pivot=(0.5, 1)))
+    bg = t.add("progressbg", progress, stretch())
+    t.add("bar", bg, rect((0.5, 0.5), (0, 0), (780, 52)), image("bar_frame", True))
+    fill = t.add("fill", bg, rect((0.5, 0.5), (0, 0), (760, 34)),
+                 image("bar_fill_gold", True, type=2, fillMethod=0, fillAmount=0.125))
+    node = t.add("levelNode", bg, rect((0.5, 0.5), (0, 0), (900, 150)))
+    item = t.add("levelItem", bg, rect((0.5, 0.5), (0, 0), (130, 130)), active=False)
+    t.add("imageBg1", item, stretch(), image("node_todo"))
+    t.add("imageBg2", item, stretch(), image("node_current"))
+    t.add("textLevel", item, stretch((0, 2)), text("1", 56, 4, 5))
+    t.add("skeleton", item, stretch(), image("node_boss"), active=False)
+    # Places kept for the daily sign-in button and the upgrade panel.
+    sign = t.add("SignBtn", root, rect((0, 1), (48, -560), (160, 160), pivot=(0, 1)))
+    upgrade = t.add("UpgradePanel", root, rect((0.5, 0), (0, 220), (984, 300), pivot=(0.5, 0)))
+    t.nodes[progress]["components"].append({"type": "LevelProgress", "fields": {
+        "imageProgress": ref(fill, "Image"), "signBtn": ref(sign),
+        "levelNode": ref(node, "RectTransform"), "levelItem": ref(item, "RectTransform"),
+        "upgradePanel": ref(upgrade), "progressbg": ref(bg)}})
+
+    # The settings drawer: a gear, and below it a clipped drawer with four switches that
+    # slides down 380 while its background grows from 76 to 412.
+    setup = t.add("setup", root, rect((1, 1), (-40, -40), (290, 420), pivot=(1, 1)),
+                  {"type": "SetUp"})
+    t.add("ImageBg", setup, rect((1, 1), (0, 0), (290, 76), pivot=(1, 1)),
+          image("panel_dark", True, [1, 1, 1, 0.9], ray=True))
+    clip = t.add("DrawerClip", setup, rect((1, 1), (0, -150), (290, 262), pivot=(1, 1)),
+                 {"type": "Mask", "fields": {"showMaskGraphic": False}})
+    drawer = t.add("ImageDrawer", clip, rect((0.5, 1), (0, 380), (290, 262), pivot=(0.5, 1)))
+    cells = [("AudioBtn", "ui_Sound_1", -68, -6), ("VibrationBtn", "ui_Haptic_1", 68, -6),
+             ("RefreshBtn", "btn_refresh", -68, -136), ("PrivaceBtn", "btn_privacy", 68, -136)]
+    for name, sprite, x, y in cells:
+        t.add(name, drawer, rect((0.5, 1), (x, y), (124, 124), pivot=(0.5, 1)),
+              image(sprite, ray=True), button())
+    t.add("SetUpBtn", setup, rect((1, 1), (0, 0), (140, 140), pivot=(0.5, 0.5)) | {
+        "anchoredPosition": [-70, -70]}, image("btn_settings", ray=True), button())
+
+    shop = t.add("ShopBtn", root, rect((0, 0), (48, 330), (170, 170), pivot=(0, 0)),
+                 image("btn_shop", ray=True), button())
+    t.add("Label", shop, rect((0.5, 0), (0, -44), (240, 60)), text("SHOP", 44, 4, 5))
+    video = t.add("VideoAwardBtn", root, rect((1, 0), (-48, 330), (180, 180), pivot=(1, 0)),
+                  image("ui_gatling", ray=True), button(), active=False)
+    t.add("GatlingBulletNumTxt", video, rect((0.5, 0), (0, -40), (240, 64)),
+          text("200", 48, 4, 5, GOLD), active=False)
+    t.add("GatlingBtn", root, rect((1, 0), (-48, 540), (140, 140), pivot=(1, 0)),
+          image("ui_gatling", ray=True), button(), active=False)
+
+    guide = t.add("Guide", root, rect((0.5, 0.5), (0, -430), (600, 420)))
+    t.add("GuideText", guide, rect((0.5, 1), (0, 0), (800, 90), pivot=(0.5, 1)),
+          text("HOLD TO FIRE", 64, 4, 6))
+    t.add("FingerImage", guide, rect((0.5, 0.5), (30, -60), (200, 240)), image("finger"))
+
+    hint = t.add("Hint", root, rect((0.5, 0.5), (0, 0), (320, 110)),
+                 {"type": "CanvasGroup", "fields": {"blocksRaycasts": False}},
+                 {"type": "Hint"}, active=False)
+    t.add("GoldImage", hint, rect((0, 0.5), (0, 0), (96, 96), pivot=(0, 0.5)), image("coin"))
+    t.add("HintText", hint, stretch((60, 0), (-110, 0)), text("+20", 72, 3, 6, GOLD))
+
+    warn = t.add("ImageBossWarn", root, rect((0.5, 0.5), (0, 330), (360, 316)),
+                 image("warning"), active=False)
+    t.add("WarnText", warn, rect((0.5, 0), (0, -70), (600, 110)),
+          text("BOSS!", 96, 4, 7, [1, 0.35, 0.3, 1]))
+    t.write()
+
+
+def fail_ui():
+    t = Tpl("fail_ui")
+    root = t.add("fail_ui", -1, stretch(), image(color=[0.06, 0.02, 0.06, 0.8], ray=True),
+                 {"type": "Fail"})
+    t.add("Glow", root, rect((0.5, 0.5), (0, 250), (1000, 1000)),
+          image("glow", color=[1, 0.45, 0.45, 0.55]))
+    title_root = t.add("TitleRoot", root, rect((0.5, 1), (0, -250), (900, 230), pivot=(0.5, 1)))
+    title = t.add("TitleBg", title_root, rect((0.5, 0.5), (0, 900), (900, 230)),
+                  image("ribbon", True, [0.75, 0.75, 0.85, 1]))
+    t.add("TitleText", title, stretch((0, 8), (-240, 0)),
+          text("DEFEATED", 100, 4, 7, [1, 0.95, 0.9, 1]))
+    panel = t.add("Panel", root, rect((0.5, 0.5), (0, -80), (860, 760)),
+                  image("panel", True))
+    t.add("Caption", panel, rect((0.5, 1), (0, -60), (760, 90), pivot=(0.5, 1)),
+          text("CONTINUE?", 64, 4, 0, INK))
+    t.add("FlagImage", panel, rect((0.5, 1), (-1400, -290), (260, 260)), image("heart"))
+    t.add("Info", panel, rect((0.5, 0), (0, 110), (760, 80)),
+          text("Watch a video to get back up", 44, 4, 0, [0.45, 0.42, 0.58, 1]))
+    res = t.add("ResurrectBtn", root, rect((0.5, 0.5), (0, -530), (620, 180)),
+                image("btn_green", True, ray=True), button(), active=False)
+    t.add("Icon", res, rect((0.5, 0.5), (-215, 4), (120, 120)), image("icon_video"))
+    t.add("Label", res, rect((0.5, 0.5), (50, 4), (420, 120)), text("REVIVE", 80, 4, 6))
+    t.add("Mask", res, stretch(), image("btn_gray", True, [1, 1, 1, 0.82]))
+    no = t.add("NoThankBtn", root, rect((0.5, 0.5), (0, -730), (400, 120)),
+               image("btn_gray", True, ray=True), button(), active=False)
+    t.add("Label", no, stretch(), text("No thanks", 54, 4, 4))
+    t.write()
+
+
+if __name__ == "__main__":
+    main_ui()
+    fail_ui()
