@@ -148,6 +148,7 @@ void AutoplayBot::NextRun() {
     nails_.clear();
     dead_.clear();
     bossKind_.clear();
+    traps_.NextRun();
 }
 
 void AutoplayBot::Step(engine::Scene& scene) {
@@ -222,14 +223,20 @@ void AutoplayBot::Play(engine::Scene& scene) {
         return;
     }
     if (idle) return;
-    Enemy* e = PickTarget(scene);
-    if (e != target_ && finger_ >= 0) {
+    const engine::Object* target = PickTarget(scene);
+    engine::Camera* cam = engine::Camera::Main(scene);
+    if (cam)
+        if (auto trap = traps_.Pick(scene, *player, *cam)) {
+            target = trap->object;
+            aimPoint_ = trap->point;
+            traps_.Aimed(*trap->object);
+        }
+    if (target != target_ && finger_ >= 0) {
         Release(scene);  // lift between targets
         waitFrames_ = 3;
         return;
     }
-    if (!e) return;
-    engine::Camera* cam = engine::Camera::Main(scene);
+    if (!target) return;
     const engine::Transform* inGun =
         TransformExtensions::GetChildByName(&player->transform(), "Bullet");
     const engine::Transform* muzzle =
@@ -242,7 +249,7 @@ void AutoplayBot::Play(engine::Scene& scene) {
     const Vec2 at{s.x + random_.Range(-kJitter, kJitter), s.y + random_.Range(-kJitter, kJitter)};
     if (finger_ < 0) {
         finger_ = hand_->Down(scene, at);
-        target_ = e;
+        target_ = target;
         heldIdle_ = 0;
     } else if (!player->isShooting && ++heldIdle_ > kLiftAfterIdleFrames) {
         // A press that began over the interface (a window fading out) never fires: lift
@@ -434,6 +441,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.hits = hits;
             r.kills = bot.kills();
             r.boss = bot.bossKind();
+            r.traps = bot.traps();
+            r.drums = bot.drums();
             r.gold = gold;
             r.resurrections = resurrections;
             r.frames = frames - runStart;
@@ -472,7 +481,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                             CallBack([&resurrections](const EventArgs&) { ++resurrections; }));
                     subscribed = true;
                 }
-                hitWatch = Impacts::Of(scene).Subscribe([&hits](const Hit& hit) {
+                hitWatch = Impacts::Of(scene).Subscribe([&hits, &bot](const Hit& hit) {
+                    bot.Watch(hit);
                     if (hit.source == HitSource::Nail &&
                         hit.layer == engine::Layers::NameToLayer("Enemy"))
                         ++hits;

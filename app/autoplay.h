@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot_traps.h"
 #include "app/command_line.h"
 #include "engine/core/frame_stats.h"
 #include "engine/core/math.h"
@@ -22,6 +23,7 @@ class Scene;
 class Transform;
 }  // namespace engine
 class Enemy;
+struct Hit;
 
 struct AutoplayResult {
     int level = 0;
@@ -29,6 +31,8 @@ struct AutoplayResult {
     int shots = 0;
     int hits = 0;
     int kills = 0;
+    int traps = 0;          // traps set off
+    int drums = 0;          // oil drums that exploded
     int gold = 0;           // award gold raised during the run
     int resurrections = 0;  // earned on fail windows during the run
     // The kind of boss fought ("BossEnemy", "BossQtzEnemy", "BossDhfEnemy"); empty for none.
@@ -66,6 +70,10 @@ public:
     int kills() const { return static_cast<int>(dead_.size()); }
     // The kind of the boss met in this run, or empty.
     const std::string& bossKind() const { return bossKind_; }
+    int traps() const { return traps_.traps(); }
+    int drums() const { return traps_.drums(); }
+    // Every hit of the impact stream while the bot plays.
+    void Watch(const Hit& hit) { traps_.Count(hit); }
 
     // After a win, tap through the win window instead of stopping.
     bool collectPrize = false;
@@ -90,7 +98,8 @@ private:
     std::unique_ptr<BotFinger> injected_;
     BotFinger* hand_;
     int finger_ = -1;
-    const Enemy* target_ = nullptr;
+    const engine::Object* target_ = nullptr;  // an enemy, a trap's switch or a drum
+    BotTraps traps_;
     engine::Vec3 aimPoint_;
     int waitFrames_ = 0;
     int taps_ = 0;

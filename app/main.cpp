@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
                                    {"shots", r.shots},
                                    {"hits", r.hits},
                                    {"kills", r.kills},
+                                   {"traps", r.traps},
+                                   {"drums", r.drums},
                                    {"gold", r.gold},
                                    {"resurrections", r.resurrections},
                                    {"frames", r.frames},

@@ -2,8 +2,9 @@
 """Fails when a game folder includes a folder on a higher floor.
 
 The floors of game/, bottom up; a folder may include its own floor and those below it.
-Traps sit just above the enemies: they hurt, impale and blast them through the enemy's own
-operations. Services sit below the windows of ui/, which use them.
+Each folder has a floor of its own. Traps sit just above the enemies: they hurt, impale and
+blast them through the enemy's own operations. Services sit below the windows of ui/, which
+use them.
 Every edge listed in KNOWN_BACK_EDGES is reported but tolerated; any other upward or sideways
 include fails the check, and so does a listed edge that no longer exists (drop it from the list).
 

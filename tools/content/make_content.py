@@ -4,8 +4,8 @@ and boss looks, boss arenas, the path point template, the physics layer matrix a
 
 Run from anywhere:  python3 tools/content/make_content.py
 Its output under assets/ is committed; edit the module of that kind of content under
-generators/ (common, materials, organs, soldiers, bosses, pieces, maps, scenery, tables) and run
-this again.
+generators/ (common, materials, organs, soldiers, bosses, pieces, trap_pieces, maps, scenery,
+tables) and run this again.
 """
 import os
 import sys
@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generators.bosses import make_bosses  # noqa: E402
 from generators.materials import make_materials  # noqa: E402
 from generators.pieces import make_pieces  # noqa: E402
+import generators.trap_pieces  # noqa: E402,F401  (adds the trap pieces)
 from generators.maps import make_maps  # noqa: E402
 from generators.organs import make_organs  # noqa: E402
 from generators.soldiers import make_enemies  # noqa: E402

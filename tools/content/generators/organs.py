@@ -147,7 +147,7 @@ def ground_template(kind="OrganGround"):
         x = -1.2 + (i % 5) * 0.6
         z = -1.2 + (i // 5) * 0.6
         nail(t, r, [x, y - 0.25 if sky else -0.35, z], [90, 0, 0] if sky else [-90, 0, 0])
-    post_x = 2.3
+    post_x = 1.9
     box(t, "Post", r, [post_x, 0.6, -1.4], [0.25, 1.2, 0.25], "organ_body")
     switch(t, r, kind, [post_x, 1.3, -1.4])
     return t.doc()
@@ -171,12 +171,12 @@ def ball_template():
 
 
 def grind_template():
-    """The grinder: two spiked jaws at the sides of a 7-unit gap; the right jaw's spikes point
+    """The grinder: two spiked jaws at the sides of a 5.8-unit gap; the right jaw's spikes point
     across the gap, and when shot both jaws slide in and back."""
     t = Tpl("OrganGrind")
     r = t.node("OrganGrind", components=[{"type": "OrganGrind", "fields": {
-        "GrindSpeed": 10.0, "moveDistance": 3.5}}])
-    for name, x in (("RightMove", 3.9), ("LeftMove", -3.9)):
+        "GrindSpeed": 10.0, "moveDistance": 2.6}}])
+    for name, x in (("RightMove", 2.9), ("LeftMove", -2.9)):
         j = t.node(name, r, pos=[x, 0, 0])
         box(t, "Jaw", j, [0, 1.0, 0], [0.5, 2.0, 2.4], "organ_body")
         box(t, "JawStripe", j, [0, 2.05, 0], [0.55, 0.12, 2.45], "organ_hazard",
@@ -193,8 +193,8 @@ def grind_template():
                 z = -1.0 + (k % 3) * 1.0
                 y = 0.4 + (k // 3) * 0.8
                 t.node("Ray", spikes, pos=[-0.3, y, z], rot=[0, -90, 0])
-    box(t, "Post", r, [4.3, 1.4, -1.6], [0.25, 2.8, 0.25], "organ_body")
-    switch(t, r, "OrganGrind", [4.3, 2.9, -1.6])
+    box(t, "Post", r, [2.4, 1.4, -1.7], [0.25, 2.8, 0.25], "organ_body")
+    switch(t, r, "OrganGrind", [2.4, 2.9, -1.7])
     return t.doc()
 
 

@@ -71,6 +71,18 @@ def with_hazards(names, lid):
     return [n + "_drums" if n in DRUM_PIECES else n for n in names]
 
 
+# One new trap every few levels, then one in most levels up to level 20: the first piece of
+# these rows is the start piece with that trap. Past level 20 the rows keep their plain
+# pieces: there the bot, which cannot wait out a soldier thrown behind cover, lost some rows
+# with traps and drums.
+TRAP_ROWS = {6: "arrow", 7: "arrow", 9: "ground", 11: "ball", 12: "ball", 13: "sky", 14: "sky",
+             16: "grind", 17: "grind", 19: "rollprick"}
+
+
+def trap_of(lid):
+    return TRAP_ROWS.get(lid)
+
+
 def level_rows(variant):
     """Levels get harder down the table: more middle pieces, more kinds, more plating."""
     rnd = random.Random(variant)
@@ -107,6 +119,8 @@ def level_rows(variant):
             iron = f"0,{min(tier, 2)}" if tier >= 2 else "0,0"
             armor = f"0,{min(tier + 1, 4)}"
             start = starts[rnd.randrange(2)]
+            if trap_of(lid):
+                start = f"start_{theme}_{trap_of(lid)}"
             row["level"] = (",".join(with_hazards([start] + mids + [f"end_{theme}"], lid)) +
                             f"|{lo},{hi}|{','.join(kinds)}|{iron}|{armor}")
         rows.append(row)
