@@ -7,6 +7,9 @@
 #include "game/ui/main_ui.h"
 #include "game/ui/set_up.h"
 #include "game/ui/settle.h"
+#include "game/ui/shop.h"
+#include "game/ui/shop_item.h"
+#include "game/ui/upgrade.h"
 #include "game/ui/user.h"
 
 void RegisterUiScreens() {
@@ -18,4 +21,7 @@ void RegisterUiScreens() {
     ComponentRegistry::Register<User>();
     ComponentRegistry::Register<Hint>();
     ComponentRegistry::Register<Fail>();
+    ComponentRegistry::Register<Upgrade>();
+    ComponentRegistry::Register<Shop>();
+    ComponentRegistry::Register<ShopItem>();
 }
