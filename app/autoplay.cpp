@@ -32,6 +32,7 @@
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
 #include "game/base/impacts.h"
+#include "game/data/data_manager.h"
 #include "game/data/economy.h"
 #include "game/data/save_manager.h"
 #include "game/data/tables/validate_tables.h"
@@ -122,6 +123,7 @@ void AutoplayBot::NextRun() {
     finished_ = won_ = collected_ = declined_ = false;
     failWindow_ = 0;
     failVideoTried_ = winVideoTried_ = false;
+    economy_.NextRun();
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
@@ -191,6 +193,14 @@ void AutoplayBot::Play(engine::Scene& scene) {
         if (finger_ >= 0) {
             Release(scene);
             waitFrames_ = 10;
+            return;
+        }
+        // The shop and the upgrade panel come first, as a thrifty player sees them.
+        const BotEconomy::Action act = economy_.Next(scene);
+        if (act.kind == BotEconomy::Action::Kind::Tap) {
+            Tap(scene, act.at);
+        } else if (act.kind == BotEconomy::Action::Kind::Wait) {
+            waitFrames_ = 1;
         } else {
             const Vec2 f = kTaps[taps_++ % 4];
             finger_ = hand_->Down(scene, {size.x * f.x, size.y * f.y});
@@ -406,6 +416,11 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.kills = bot.kills();
             r.gold = gold;
             r.resurrections = resurrections;
+            if (DataManager* data = DataManager::Instance()) {
+                r.weapon = data->UseWeaponID();
+                r.upgrades = {data->WeaponSpeedSkillLevelId(), data->WeaponPowerSkillLevelId(),
+                              engine::Settings().GetInt(SaveKeys::OFFLINEUPGRADELEVEL, 1)};
+            }
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
                                    {"kills", r.kills},
                                    {"gold", r.gold},
                                    {"resurrections", r.resurrections},
+                                   {"weapon", r.weapon},
+                                   {"upgrades", r.upgrades},
                                    {"frames", r.frames},
                                    {"wall_s", r.wall_s}};
             if (r.stats) AddFrameStats(line, *r.stats);

@@ -95,7 +95,29 @@ void Upgrade::Start() {
         LevelOf(s) = SavedLevel(s);
     for (Skill s : kSkills)
         InitButton(s, true);
-    if (engine::Settings().GetInt(SaveKeys::ISUPGRADEOK, 0) == 0) StartTutorial();
+    tutorialPending_ = engine::Settings().GetInt(SaveKeys::ISUPGRADEOK, 0) == 0;
+    RefreshTutorial();
+}
+
+void Upgrade::RefreshTutorial() {
+    if (!tutorialPending_) return;
+    // The mask holds the whole screen, so it only stands while the button it points at can be
+    // pressed: short of gold with no video ready, the player could otherwise never start a run.
+    const engine::ui::Button* b = UiHelpers::ButtonOf(speedBtn.Get());
+    const bool usable = b && b->interactable && NextPrice(Skill::Speed).has_value();
+    if (usable && !tutorial_) StartTutorial();
+    if (!usable && tutorial_) {
+        tutorial_ = false;
+        HideTutorial();
+    }
+}
+
+void Upgrade::HideTutorial() {
+    Show(mask.Get(), false);
+    Show(guidFinger.Get(), false);
+    Show(maskText.Get(), false);
+    guideSeq.Kill();
+    guideSeq = {};
 }
 
 void Upgrade::StartTutorial() {
@@ -124,14 +146,11 @@ void Upgrade::StartTutorial() {
 }
 
 void Upgrade::EndTutorial() {
-    if (engine::Settings().GetInt(SaveKeys::ISUPGRADEOK, 0) != 0 && !tutorial_) return;
+    if (!tutorialPending_) return;
     engine::Settings().SetInt(SaveKeys::ISUPGRADEOK, 1);
+    tutorialPending_ = false;
     tutorial_ = false;
-    Show(mask.Get(), false);
-    Show(guidFinger.Get(), false);
-    Show(maskText.Get(), false);
-    guideSeq.Kill();
-    guideSeq = {};
+    HideTutorial();
 }
 
 void Upgrade::InitButton(Skill skill, bool isInit) {
@@ -325,10 +344,15 @@ void Upgrade::Update() {
     }
     DataManager* data = DataManager::Instance();
     const int gold = data ? data->Gold() : 0;
-    if (isUpdate && (gold != curGold || VideoReady())) {
+    // Also once when the video goes away, so a video button does not stay pressable.
+    const bool ready = VideoReady();
+    const bool readyChanged = ready != lastReady_;
+    lastReady_ = ready;
+    if (isUpdate && (gold != curGold || ready || readyChanged)) {
         curGold = gold;
         CheckBtnEnable(true);
     }
+    if (isUpdate) RefreshTutorial();
 }
 
 void Upgrade::OnDestroy() {

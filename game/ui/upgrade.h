@@ -91,9 +91,13 @@ private:
     void Bind(Skill skill);
     void StartTutorial();
     void EndTutorial();
+    void RefreshTutorial();
+    void HideTutorial();
     void SaveLevel(Skill skill);
 
     std::array<Slot, 3> slots_;
     std::vector<Table::OfflineCfg> offlineRows_;
-    bool tutorial_ = false;
+    bool lastReady_ = false;
+    bool tutorial_ = false;         // shown now
+    bool tutorialPending_ = false;  // not yet done ("ISUPGRADEOK" 0)
 };

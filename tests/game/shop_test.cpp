@@ -149,8 +149,8 @@ TEST_F(ShopTest, FieldOfViewAndScrollPosition) {
         int index, count;
         float want;
     };
-    for (const Case& c : {Case{0, 8, 1}, Case{5, 8, 1}, Case{6, 8, 0}, Case{-1, 8, 1},
-                          Case{3, 3, 0}})
+    for (const Case& c :
+         {Case{0, 8, 1}, Case{5, 8, 1}, Case{6, 8, 0}, Case{-1, 8, 1}, Case{3, 3, 0}})
         EXPECT_FLOAT_EQ(Shop::ScrollPositionFor(c.index, c.count), c.want)
             << c.index << " of " << c.count;
 }

@@ -1,9 +1,9 @@
 // The upgrade panel on the HUD from level 6: levels and prices, gold or video purchase, "MAX",
 // the player told of new skill levels, and the one-time tutorial.
+#include "game/ui/upgrade.h"
 #include "engine/platform/settings_service.h"
 #include "engine/ui/text.h"
 #include "game/data/save_manager.h"
-#include "game/ui/upgrade.h"
 #include "tests/game/screen_fixture.h"
 
 namespace {
@@ -48,9 +48,9 @@ TEST_F(UpgradeTest, FreshInstallationLevelsPricesAndTutorial) {
     EXPECT_EQ(Label(u->speedLvl.Get()), "Lv.1");
     EXPECT_EQ(Label(u->powerLvl.Get()), "Lv.1");
     EXPECT_EQ(Label(u->offlineLvl.Get()), "Lv.1");
-    EXPECT_EQ(Label(u->speedCost.Get()), "100");   // speed row level 2
-    EXPECT_EQ(Label(u->powerCost.Get()), "120");   // power row level 2
-    EXPECT_EQ(Label(u->offlineCost.Get()), "150"); // offline row at position 1
+    EXPECT_EQ(Label(u->speedCost.Get()), "100");    // speed row level 2
+    EXPECT_EQ(Label(u->powerCost.Get()), "120");    // power row level 2
+    EXPECT_EQ(Label(u->offlineCost.Get()), "150");  // offline row at position 1
     EXPECT_TRUE(u->tutorialOn());
     EXPECT_TRUE(Shown(u->mask.Get()));
     EXPECT_TRUE(Shown(u->guidFinger.Get()));
@@ -132,6 +132,24 @@ TEST_F(UpgradeTest, LastLevelsReadMaxInGreyAndCannotBePressed) {
     EXPECT_FLOAT_EQ(u->speedBtn->transform().localScale().x, 1.0f) << "no pulse at the maximum";
     Click(u->speedBtn.Get());
     EXPECT_EQ(DataManager::Instance()->WeaponSpeedSkillLevelId(), 30);
+}
+
+TEST_F(UpgradeTest, TheTutorialWaitsUntilItsButtonCanBePressed) {
+    // Short of gold with no video, a mask over the screen would leave no way into a run.
+    ads->available = false;
+    Upgrade* u = Panel(10);
+    ASSERT_NE(u, nullptr);
+    EXPECT_FALSE(u->tutorialOn());
+    EXPECT_FALSE(Shown(u->mask.Get()));
+    ads->available = true;
+    Frames(1);
+    EXPECT_TRUE(u->tutorialOn());
+    EXPECT_TRUE(Shown(u->mask.Get()));
+    ads->available = false;
+    Frames(1);
+    EXPECT_FALSE(ButtonOf(u->speedBtn.Get())->interactable) << "the video went away";
+    EXPECT_FALSE(Shown(u->mask.Get()));
+    EXPECT_EQ(engine::Settings().GetInt(SaveKeys::ISUPGRADEOK, 0), 0) << "not done yet";
 }
 
 TEST_F(UpgradeTest, AHeldButtonIgnoresGoldChangesUntilReleased) {
