@@ -173,6 +173,19 @@ void AutoplayBot::Play(engine::Scene& scene) {
         if (state != GameState::End && !BotWindow::FailOpen(scene)) finished_ = true;
         return;
     }
+    // A pop-up over the game is dealt with first, whatever the run is doing.
+    if (const BotEconomy::Action pop = economy_.Popups(scene);
+        pop.kind != BotEconomy::Action::Kind::Done) {
+        if (finger_ >= 0) {
+            Release(scene);
+            waitFrames_ = 5;
+        } else if (pop.kind == BotEconomy::Action::Kind::Tap) {
+            Tap(scene, pop.at);
+        } else {
+            waitFrames_ = 1;
+        }
+        return;
+    }
     if (state == GameState::End) {
         if (finger_ >= 0) {
             Release(scene);

@@ -5,9 +5,12 @@
 #include "app/bot_window.h"
 #include "engine/core/scene.h"
 #include "game/data/data_manager.h"
+#include "game/ui/offline.h"
 #include "game/ui/shop.h"
+#include "game/ui/sign_ui.h"
 #include "game/ui/ui_helpers.h"
 #include "game/ui/upgrade.h"
+#include "game/ui/weapon_ui.h"
 
 namespace {
 
@@ -20,6 +23,36 @@ BotEconomy::Action TapOr(std::optional<engine::Vec2> at, BotEconomy::Action::Kin
 }
 
 }  // namespace
+
+BotEconomy::Action BotEconomy::Popups(engine::Scene& scene) {
+    using Kind = Action::Kind;
+    if (SignUI* sign = scene.FindObjectOfType<SignUI>()) {
+        const engine::Transform* w = &sign->transform();
+        if (auto tap = BotWindow::ReadyTap(scene, sign->btnGet.Get(), w)) return {Kind::Tap, *tap};
+        return TapOr(BotWindow::ReadyTap(scene, sign->btnGetClose.Get(), w), Kind::Wait);
+    }
+    if (Offline* offline = scene.FindObjectOfType<Offline>()) {
+        const engine::Transform* w = &offline->transform();
+        if (videoTriedOn_ != offline->Id().Packed())
+            if (auto tap = BotWindow::ReadyTap(scene, offline->getDoubleBtn.Get(), w)) {
+                videoTriedOn_ = offline->Id().Packed();
+                return {Kind::Tap, *tap};
+            }
+        return TapOr(BotWindow::ReadyTap(scene, offline->getBtn.Get(), w), Kind::Wait);
+    }
+    if (WeaponUI* offer = scene.FindObjectOfType<WeaponUI>()) {
+        const engine::Transform* w = &offer->transform();
+        if (auto tap = BotWindow::ReadyTap(scene, offer->ReceiveBtn.Get(), w))
+            return {Kind::Tap, *tap};
+        if (videoTriedOn_ != offer->Id().Packed())
+            if (auto tap = BotWindow::ReadyTap(scene, offer->RVBtn.Get(), w)) {
+                videoTriedOn_ = offer->Id().Packed();
+                return {Kind::Tap, *tap};
+            }
+        return TapOr(BotWindow::ReadyTap(scene, offer->NoThanksBtn.Get(), w), Kind::Wait);
+    }
+    return {};
+}
 
 BotEconomy::Action BotEconomy::Next(engine::Scene& scene) {
     if (scene.FindObjectOfType<::Shop>()) return Shop(scene);

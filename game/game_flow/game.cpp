@@ -15,6 +15,7 @@
 #include "game/data/util.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
+#include "game/game_flow/pop_hooks.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
 #include "game/player/player.h"
@@ -49,6 +50,11 @@ void Game::SetCameraBlendTime(float time) {
 engine::VirtualCamera* Game::GetVirtualCamera(int type) const {
     if (type < 0 || static_cast<size_t>(type) >= virtualCameras.size()) return nullptr;
     return virtualCameras[static_cast<size_t>(type)].Get();
+}
+
+void Game::Start() {
+    // The pop-ups' time stamps and the offline check, once the scene is up.
+    if (PopHooks::Get().atSceneStart) PopHooks::Get().atSceneStart();
 }
 
 GameRun* GameRun::Current() {
@@ -142,6 +148,7 @@ void Game::EnterLevel() {
     }
     player = GeneratePlayer();
     SetState(GameState::Ready);
+    if (int64_t{levelIndex_} + 1 >= 3 && PopHooks::Get().atSignLevel) PopHooks::Get().atSignLevel();
     if (data && data->isUnLockedWeapon) {
         data->isUnLockedWeapon = false;
         Events::Emit(Events::ShowWindow{Cfg::windows::shop});

@@ -23,8 +23,9 @@ class EconomyShots : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        fs::create_directory_symlink(fs::path(PF_SOURCE_DIR) / "assets" / "Weapons",
-                                     root / "Weapons");
+        // The models and their clips (a clip not found here would stay missing for later tests).
+        for (const char* dir : {"Weapons", "Anim"})
+            fs::create_directory_symlink(fs::path(PF_SOURCE_DIR) / "assets" / dir, root / dir);
         shots = fs::path(PF_BINARY_DIR) / "screenshots" / "economy";
         fs::create_directories(shots);
     }

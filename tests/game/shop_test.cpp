@@ -20,6 +20,9 @@ protected:
         ScreenTest::SetUp();
         std::filesystem::create_directory_symlink(
             std::filesystem::path(PF_SOURCE_DIR) / "assets" / "Weapons", root / "Weapons");
+        // The models' clips too: a clip not found here would stay missing for later tests.
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(PF_SOURCE_DIR) / "assets" / "Anim", root / "Anim");
     }
     Shop* Open() {
         Events::Emit(Events::ShowWindow{Cfg::windows::shop});

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the HUD and window templates (assets/GUI/main_ui, fail_ui, shop_ui .tpl.json).
+"""Writes the HUD, window and pop-up templates (assets/GUI/main_ui, fail_ui, shop_ui,
+weapon_ui .tpl.json; assets/UI/SignPanel, OfflinePanel, RewardPanel .tpl.json).
 
 Layouts are in the 1080x1920 reference canvas; sprites come from the "GUI/ui" atlas
 (tools/atlas draws them). Run from anywhere: python3 tools/ui/make_ui.py
@@ -13,8 +14,9 @@ GOLD = [1, 0.86, 0.32, 1]
 
 
 class Tpl:
-    def __init__(self, name):
+    def __init__(self, name, folder="GUI"):
         self.name = name
+        self.folder = folder
         self.nodes = []
 
     def add(self, name, parent, rect, *components, active=True):
@@ -35,7 +37,8 @@ class Tpl:
         return len(self.nodes) - 1
 
     def write(self):
-        path = os.path.join(ROOT, "assets", "GUI", self.name + ".tpl.json")
+        path = os.path.join(ROOT, "assets", self.folder, self.name + ".tpl.json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         lines = ['{', f'  "name": "{self.name}",', '  "nodes": [']
         body = [json.dumps(n, separators=(", ", ": ")) for n in self.nodes]
         lines.append(",\n".join("    " + b for b in body))
@@ -159,7 +162,9 @@ def main_ui():
     t.add("textLevel", item, stretch((0, 2)), text("1", 56, 4, 5))
     t.add("skeleton", item, stretch(), image("node_boss"), active=False)
     # Places kept for the daily sign-in button and the upgrade panel.
-    sign = t.add("SignBtn", root, rect((0, 1), (48, -560), (160, 160), pivot=(0, 1)))
+    sign = t.add("SignBtn", root, rect((0, 1), (48, -560), (160, 160), pivot=(0, 1)),
+                 image("gift", ray=True), button(), active=False)
+    t.add("Label", sign, rect((0.5, 0), (0, -40), (240, 60)), text("DAILY", 44, 4, 5))
     upgrade = upgrade_panel(t, root)
     t.nodes[progress]["components"].append({"type": "LevelProgress", "fields": {
         "imageProgress": ref(fill, "Image"), "signBtn": ref(sign),
@@ -327,7 +332,124 @@ def shop_ui():
     t.write()
 
 
+def weapon_ui():
+    t = Tpl("weapon_ui")
+    root = t.add("weapon_ui", -1, stretch(), image(color=[0.06, 0.03, 0.12, 0.8], ray=True),
+                 {"type": "WeaponUI"})
+    t.add("Glow", root, rect((0.5, 0.5), (0, 200), (1000, 1000)),
+          image("glow", color=[1, 0.85, 0.45, 0.6]))
+    title = t.add("TitleBg", root, rect((0.5, 1), (0, -260), (900, 230), pivot=(0.5, 1)),
+                  image("ribbon", True, [1, 0.78, 0.3, 1]))
+    t.add("TitleText", title, stretch((0, 8), (-240, 0)), text("SUPER WEAPON", 84, 4, 7))
+    panel = t.add("Panel", root, rect((0.5, 0.5), (0, 60), (860, 640)), image("panel", True))
+    t.add("Gun", panel, rect((0.5, 0.5), (0, 60), (620, 372)),
+          image("weapon_1000", atlas="GUI/shop"))
+    t.add("Rounds", panel, rect((0.5, 0), (0, 60), (760, 90)),
+          text("+200 ROUNDS", 64, 4, 0, INK))
+    t.add("Text_warn", root, rect((0.5, 0.5), (0, -330), (900, 80)),
+          text("Watch a video to load the gatling", 44, 4, 4), active=False)
+    rv = t.add("RVBtn", root, rect((0.5, 0.5), (0, -500), (620, 180)),
+               image("btn_green", True, ray=True), button(), active=False)
+    t.add("Icon", rv, rect((0.5, 0.5), (-215, 4), (120, 120)), image("icon_video"))
+    t.add("Label", rv, rect((0.5, 0.5), (50, 4), (420, 120)), text("GET IT", 80, 4, 6))
+    t.add("Mask", rv, stretch(), image("btn_gray", True, [1, 1, 1, 0.82]), active=False)
+    rec = t.add("ReceiveBtn", root, rect((0.5, 0.5), (0, -500), (620, 180)),
+                image("btn_green", True, ray=True), button(), active=False)
+    t.add("Label", rec, stretch((0, 4)), text("FREE!", 84, 4, 6))
+    no = t.add("NoThanksBtn", root, rect((0.5, 0.5), (0, -700), (400, 120)),
+               image("btn_gray", True, ray=True), button(), active=False)
+    t.add("Label", no, stretch(), text("No thanks", 54, 4, 4))
+    t.write()
+
+
+def sign_panel():
+    t = Tpl("SignPanel", "UI")
+    root = t.add("SignPanel", -1, stretch(), image(color=[0.06, 0.03, 0.12, 0.8], ray=True))
+    title = t.add("TitleBg", root, rect((0.5, 1), (0, -180), (900, 230), pivot=(0.5, 1)),
+                  image("ribbon", True, [0.55, 0.8, 1, 1]))
+    t.add("TitleText", title, stretch((0, 8), (-240, 0)), text("DAILY REWARD", 84, 4, 7))
+    panel = t.add("Panel", root, rect((0.5, 0.5), (0, 40), (980, 1120)), image("panel", True))
+    close = t.add("btnClose", panel, rect((1, 1), (10, 10), (130, 130), pivot=(0.5, 0.5)),
+                  image("btn_close", ray=True), button())
+
+    def day_cell(name, parent, pos, size, day, special=False):
+        c = t.add(name, parent, rect((0.5, 1), pos, size, pivot=(0.5, 1)))
+        t.add("ImageBg1", c, stretch(), image("panel_inner", True))
+        t.add("ImageBg2", c, stretch(), image("panel_inner", True, [0.7, 1, 0.72, 1]),
+              active=False)
+        t.add("LabelDay", c, rect((0.5, 1), (0, -12), (size[0], 56), pivot=(0.5, 1)),
+              text("Day%d" % day if not special else "Day7", 42, 4, 0, INK))
+        gold = t.add("ImageGold", c, rect((0.5, 0.5), (0, -4), (110, 110)), image("coin"))
+        t.add("LabelCount", gold, rect((0.5, 0), (0, -58), (size[0], 56), pivot=(0.5, 0)),
+              text("100", 44, 4, 4, GOLD))
+        t.add("ImageIcon", c, rect((0.5, 0.5), (0, -10), (size[0] - 40, (size[0] - 40) * 0.6)),
+              image("weapon_2", atlas="GUI/shop"), active=False)
+        if special:
+            t.add("ImageSpecial", c, rect((0.5, 0.5), (0, 0), (160, 160)), image("gift"))
+            t.add("LabelDesc", c, rect((0.5, 0), (0, 14), (size[0], 50), pivot=(0.5, 0)),
+                  text("A new weapon!", 36, 4, 0, INK))
+        t.add("ImageOk", c, rect((0.5, 0.5), (0, -10), (110, 110)), image("icon_check"),
+              active=False)
+        return c
+
+    for d in range(6):
+        x, y = -310 + (d % 3) * 310, -60 - (d // 3) * 300
+        day_cell("Day%d" % (d + 1), panel, (x, y), (290, 280), d + 1)
+    day_cell("Day7", panel, (0, -680), (910, 300), 7, special=True)
+    get = t.add("btnGet", root, rect((0.5, 0.5), (0, -640), (560, 170)),
+                image("btn_green", True, ray=True), button())
+    t.add("Label", get, stretch((0, 4)), text("COLLECT", 80, 4, 6))
+    get_close = t.add("btnGetClose", root, rect((0.5, 0.5), (0, -640), (560, 170)),
+                      image("btn_blue", True, ray=True), button(), active=False)
+    t.add("Label", get_close, stretch((0, 4)), text("OK", 80, 4, 6))
+    t.nodes[root]["components"].append({"type": "SignUI", "fields": {
+        "btnClose": ref(close), "btnGet": ref(get), "btnGetClose": ref(get_close)}})
+    t.write()
+
+
+def offline_panel():
+    t = Tpl("OfflinePanel", "UI")
+    root = t.add("OfflinePanel", -1, stretch(), image(color=[0.06, 0.03, 0.12, 0.8], ray=True))
+    title = t.add("TitleBg", root, rect((0.5, 1), (0, -300), (900, 230), pivot=(0.5, 1)),
+                  image("ribbon", True, [0.75, 0.6, 1, 1]))
+    t.add("TitleText", title, stretch((0, 8), (-240, 0)), text("WELCOME BACK", 84, 4, 7))
+    panel = t.add("Panel", root, rect((0.5, 0.5), (0, 60), (860, 620)), image("panel", True))
+    t.add("Caption", panel, rect((0.5, 1), (0, -50), (760, 80), pivot=(0.5, 1)),
+          text("While you were away", 52, 4, 0, INK))
+    t.add("Clock", panel, rect((0.5, 0.5), (-210, 10), (150, 150)), image("icon_clock"))
+    t.add("Coin", panel, rect((0.5, 0.5), (-40, 10), (140, 140)), image("coin"))
+    count = t.add("labelCount", panel, rect((0.5, 0.5), (170, 10), (300, 120)),
+                  text("0", 88, 3, 6, GOLD))
+    close = t.add("closeBtn", panel, rect((1, 1), (10, 10), (130, 130), pivot=(0.5, 0.5)),
+                  image("btn_close", ray=True), button(), active=False)
+    dbl = t.add("getDoubleBtn", root, rect((0.5, 0.5), (0, -420), (620, 180)),
+                image("btn_green", True, ray=True), button())
+    t.add("Icon", dbl, rect((0.5, 0.5), (-215, 4), (120, 120)), image("icon_video"))
+    t.add("Label", dbl, rect((0.5, 0.5), (50, 4), (420, 120)), text("COLLECT x2", 68, 4, 6))
+    t.add("Mask", dbl, stretch(), image("btn_gray", True, [1, 1, 1, 0.82]), active=False)
+    get = t.add("getBtn", root, rect((0.5, 0.5), (0, -620), (400, 120)),
+                image("btn_gray", True, ray=True), button())
+    t.add("Label", get, stretch(), text("Collect", 54, 4, 4))
+    t.nodes[root]["components"].append({"type": "Offline", "fields": {
+        "labelCount": ref(count), "getBtn": ref(get), "getDoubleBtn": ref(dbl),
+        "closeBtn": ref(close)}})
+    t.write()
+
+
+def reward_panel():
+    t = Tpl("RewardPanel", "UI")
+    root = t.add("RewardPanel", -1, stretch())
+    icon = t.add("imageIcon", root, rect((0.5, 0.5), (0, 0), (96, 96)), image("coin"),
+                 active=False)
+    t.nodes[root]["components"].append({"type": "RewardUI", "fields": {"imageIcon": ref(icon)}})
+    t.write()
+
+
 if __name__ == "__main__":
     main_ui()
     fail_ui()
     shop_ui()
+    weapon_ui()
+    sign_panel()
+    offline_panel()
+    reward_panel()
