@@ -174,7 +174,9 @@ void Game::CreateMainUI() {
 }
 
 void Game::InitPopup() {
-    BehaviourExtensions::Delay(this, 0.2f, [] {
+    // Recorded with the other delayed actions, so a level left within 0.2 s cannot open the
+    // offer for the next one as well.
+    delayedActions.push_back(BehaviourExtensions::Delay(this, 0.2f, [] {
         const auto digit =
             LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 5);
         if (digit != "2") return;
@@ -186,7 +188,7 @@ void Game::InitPopup() {
         if ((levelId + 1) % 10 == 0) {
             Events::Emit(Events::ShowWindow{Cfg::windows::special_weapon});
         }
-    });
+    }));
 }
 
 void Game::LoadingLevelPre(int loadingLevelId) {

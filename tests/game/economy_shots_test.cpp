@@ -1,10 +1,12 @@
 // Pictures of the economy windows drawn for real in an offscreen window, kept in the build
 // folder (screenshots/economy/) to be looked at: the upgrade panel with its tutorial, the shop
-// with an owned and a locked weapon, on a 540x960 and a 1080x2340 screen.
+// with an owned and a locked weapon, the sign-in panel and its coin flight, the offline panel
+// and the gatling offer, on a 540x960 and a 1080x2340 screen.
 #include <filesystem>
 #include <memory>
 
 #include "engine/input/touch.h"
+#include "engine/platform/settings_service.h"
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
@@ -12,7 +14,12 @@
 #include "engine/ui/ui_system.h"
 #include "game/base/cfg.h"
 #include "game/base/events.h"
+#include "game/data/save_manager.h"
+#include "game/data/util.h"
+#include "game/ui/offline.h"
+#include "game/ui/pop_manager.h"
 #include "game/ui/shop.h"
+#include "game/ui/sign_ui.h"
 #include "tests/game/screen_fixture.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +89,10 @@ TEST_F(EconomyShots, UpgradePanelAndShop) {
     for (auto [w, h, tag] :
          {std::tuple{540, 960, "540x960"}, std::tuple{1080, 2340, "1080x2340"}}) {
         if (!window && !Open(w, h)) GTEST_SKIP() << "no GL context on this machine";
+        // Signed in today: the sign-in panel waits for its own picture.
+        engine::Settings().SetString(
+            SaveKeys::SIGNDATE, std::to_string(PopManager::LocalSeconds(Util::GetTimeStamps())));
+        PopManager::Instance()->Dispose();
         DataManager* data = DataManager::Instance();
         data->SetGold(2500);
         UserModel::Instance()->SetLevelId(5);
@@ -101,6 +112,43 @@ TEST_F(EconomyShots, UpgradePanelAndShop) {
         RenderedFrames(70);
         Shot((std::string("shop_locked_") + tag + ".png").c_str());
         shop->OnClose();
+        Frames(2);
+
+        // The sign-in panel at level 3 on day 3, then its coins on their way to the counter.
+        engine::Settings().SetString(SaveKeys::SIGNDATE, "");
+        engine::Settings().SetInt(SaveKeys::SIGNDAY, 2);
+        PopManager::Instance()->Dispose();
+        PopManager::Instance()->Init();
+        UserModel::Instance()->SetLevelId(2);
+        Game::Instance()->EnterLevel();
+        RenderedFrames(10);
+        Shot((std::string("sign_in_") + tag + ".png").c_str());
+        SignUI* sign = scene.FindObjectOfType<SignUI>();
+        ASSERT_NE(sign, nullptr);
+        ButtonOf(sign->btnGet.Get())->Click();
+        RenderedFrames(24);
+        Shot((std::string("coin_flight_") + tag + ".png").c_str());
+        RenderedFrames(60);
+
+        // Back after two hours away.
+        engine::Settings().SetString(SaveKeys::LASTONLINETIME,
+                                     std::to_string(Util::GetTimeStamps() - 7200));
+        PopManager::Instance()->Dispose();
+        PopManager::Instance()->Init();
+        PopManager::Instance()->CheckPopView();
+        RenderedFrames(10);
+        Shot((std::string("offline_") + tag + ".png").c_str());
+        ASSERT_NE(scene.FindObjectOfType<Offline>(), nullptr);
+        scene.Destroy(&scene.FindObjectOfType<Offline>()->sceneObject());
+
+        // The gatling offer of the tenth levels, its decline popped in.
+        Cfg::ABTestDefault_value = "311112";
+        UserModel::Instance()->SetLevelId(9);
+        Game::Instance()->EnterLevel();
+        RenderedFrames(180);
+        Shot((std::string("weapon_offer_") + tag + ".png").c_str());
+        Cfg::ABTestDefault_value = "311111";
+        Events::Signal<CTEventType::REMOVE_ALL_WINDOW>();
         Frames(2);
         renderer.reset();
         window.reset();

@@ -382,8 +382,9 @@ def sign_panel():
         gold = t.add("ImageGold", c, rect((0.5, 0.5), (0, -4), (110, 110)), image("coin"))
         t.add("LabelCount", gold, rect((0.5, 0), (0, -58), (size[0], 56), pivot=(0.5, 0)),
               text("100", 44, 4, 4, GOLD))
-        t.add("ImageIcon", c, rect((0.5, 0.5), (0, -10), (size[0] - 40, (size[0] - 40) * 0.6)),
-              image("weapon_2", atlas="GUI/shop"), active=False)
+        icon = (360, 216) if special else (size[0] - 60, (size[0] - 60) * 0.6)
+        t.add("ImageIcon", c, rect((0.5, 0.5), (0, -20), icon),
+              image("weapon_2", atlas="GUI/shop", preserveAspect=True), active=False)
         if special:
             t.add("ImageSpecial", c, rect((0.5, 0.5), (0, 0), (160, 160)), image("gift"))
             t.add("LabelDesc", c, rect((0.5, 0), (0, 14), (size[0], 50), pivot=(0.5, 0)),
