@@ -345,6 +345,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     engine::SeedGlobalRandom(options.seed);
     // Playing on through the save ignores the tester switch.
     Scenes::startLevel = options.levels > 0 ? 0 : options.level;
+    Scenes::tester = options.tester;
 
     // A real window shows the bot at play; a headless run opens an offscreen one only for
     // pictures.

@@ -120,6 +120,7 @@ int GameSession::Start(const Options& options, bool pacedByCaller) {
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
     Scenes::startLevel = options.level;
+    Scenes::tester = options.tester;
 
     auto s = std::make_unique<State>();
     s->options = options;

@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "game/game_flow/pop_hooks.h"
+#include "game/services/sdk_helper.h"
 #include "game/ui/fail.h"
 #include "game/ui/hint.h"
 #include "game/ui/level_progress.h"
@@ -9,6 +10,7 @@
 #include "game/ui/offline.h"
 #include "game/ui/pop_manager.h"
 #include "game/ui/reward_ui.h"
+#include "game/ui/select_lv.h"
 #include "game/ui/set_up.h"
 #include "game/ui/settle.h"
 #include "game/ui/shop.h"
@@ -34,6 +36,8 @@ void RegisterUiScreens() {
     ComponentRegistry::Register<SignUI>();
     ComponentRegistry::Register<Offline>();
     ComponentRegistry::Register<RewardUI>();
+    ComponentRegistry::Register<SelectLv>();
+    ComponentRegistry::Register<SdkHelper>();
     PopHooks::Get().atSceneStart = [] {
         PopManager* pop = PopManager::Instance();
         pop->Init();
