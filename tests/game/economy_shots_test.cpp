@@ -1,7 +1,8 @@
 // Pictures of the economy windows drawn for real in an offscreen window, kept in the build
 // folder (screenshots/economy/) to be looked at: the upgrade panel with its tutorial, the shop
 // with an owned and a locked weapon, the sign-in panel and its coin flight, the offline panel
-// and the gatling offer, on a 540x960 and a 1080x2340 screen.
+// the gatling offer and the testers' window with a red hint, on a 540x960 and a 1080x2340
+// screen.
 #include <filesystem>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 #include "game/base/cfg.h"
 #include "game/base/events.h"
@@ -18,6 +20,7 @@
 #include "game/data/util.h"
 #include "game/ui/offline.h"
 #include "game/ui/pop_manager.h"
+#include "game/ui/select_lv.h"
 #include "game/ui/shop.h"
 #include "game/ui/sign_ui.h"
 #include "tests/game/screen_fixture.h"
@@ -148,6 +151,20 @@ TEST_F(EconomyShots, UpgradePanelAndShop) {
         RenderedFrames(180);
         Shot((std::string("weapon_offer_") + tag + ".png").c_str());
         Cfg::ABTestDefault_value = "311111";
+        Events::Signal<CTEventType::REMOVE_ALL_WINDOW>();
+        Frames(2);
+
+        // The testers' window refusing a level that is not a number.
+        Events::Emit(Events::ShowWindow{Cfg::windows::select_lv});
+        RenderedFrames(3);
+        SelectLv* select = scene.FindObjectOfType<SelectLv>();
+        ASSERT_NE(select, nullptr);
+        select->inputFieldLv->SetText("twelve");
+        select->inputFieldGold->Focus();
+        select->inputFieldGold->Type("500");
+        ButtonOf(select->SureLvBtn.Get())->Click();
+        RenderedFrames(20);
+        Shot((std::string("select_lv_red_hint_") + tag + ".png").c_str());
         Events::Signal<CTEventType::REMOVE_ALL_WINDOW>();
         Frames(2);
         renderer.reset();

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(WindowsTest, EveryWindowNameOpensAndCloses) {
     for (const char* name : {Cfg::windows::fail, Cfg::windows::victory, Cfg::windows::shop,
-                             Cfg::windows::special_weapon}) {
+                             Cfg::windows::special_weapon, Cfg::windows::select_lv}) {
         engine::LogCapture log;
         Events::Emit(Events::ShowWindow{name});
         Frames(2);

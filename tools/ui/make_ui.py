@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the HUD, window and pop-up templates (assets/GUI/main_ui, fail_ui, shop_ui,
-weapon_ui .tpl.json; assets/UI/SignPanel, OfflinePanel, RewardPanel .tpl.json).
+weapon_ui, select_lv_ui .tpl.json; assets/UI/SignPanel, OfflinePanel, RewardPanel .tpl.json).
 
 Layouts are in the 1080x1920 reference canvas; sprites come from the "GUI/ui" atlas
 (tools/atlas draws them). Run from anywhere: python3 tools/ui/make_ui.py
@@ -132,7 +132,7 @@ def upgrade_panel(t, root):
         refs[key + "Btn"] = ref(b)
         refs[key + "Lvl"] = ref(lvl, "Text")
         refs[key + "Cost"] = ref(price, "Text")
-    finger = t.add("GuidFinger", panel, rect((0.5, 0.5), (-230, -40), (150, 180)),
+    finger = t.add("GuidFinger", panel, rect((0.5, 0.5), (-190, -95), (130, 156)),
                    image("finger"), active=False)
     refs["guidFinger"] = ref(finger)
     t.nodes[panel]["components"].append({"type": "Upgrade", "fields": refs})
@@ -446,6 +446,49 @@ def reward_panel():
     t.write()
 
 
+def select_lv_ui():
+    t = Tpl("select_lv_ui")
+    root = t.add("select_lv_ui", -1, stretch(), image(color=[0.06, 0.03, 0.12, 0.85], ray=True),
+                 {"type": "SelectLv"})
+    title = t.add("TitleBg", root, rect((0.5, 1), (0, -140), (900, 200), pivot=(0.5, 1)),
+                  image("ribbon", True, [0.6, 0.9, 0.7, 1]))
+    t.add("TitleText", title, stretch((0, 8), (-240, 0)), text("TESTER", 84, 4, 7))
+    panel = t.add("Panel", root, rect((0.5, 0.5), (0, -20), (980, 1280)), image("panel", True))
+    t.add("CloseBtn", panel, rect((1, 1), (10, 10), (130, 130), pivot=(0.5, 0.5)),
+          image("btn_close", ray=True), button())
+    t.add("ABValueText", panel, rect((0.5, 1), (0, -50), (900, 70), pivot=(0.5, 1)),
+          text("311111", 48, 4, 0, INK))
+    rows = [("Lv", "LEVEL", "12", 1), ("Gold", "GOLD", "500", 1), ("Gun", "WEAPON", "4", 1),
+            ("AB", "A/B", "311111", 0)]
+    for i, (key, label, hint, integer) in enumerate(rows):
+        y = (360, 120, -120, -440)[i]
+        t.add(key + "Label", panel, rect((0, 0.5), (40, y + 70), (400, 60), pivot=(0, 0.5)),
+              text(label, 44, 3, 0, INK))
+        holder = t.add("InputField%s_TF" % key, panel,
+                       rect((0, 0.5), (40, y), (560, 120), pivot=(0, 0.5)))
+        field = t.add("InputField", holder, stretch(), image("panel_inner", True, ray=True))
+        shown = t.add("Text", field, stretch((0, 0), (-40, 0)), text("", 56, 3, 0, INK))
+        holder_text = t.add("Placeholder", field, stretch((0, 0), (-40, 0)),
+                            text(hint, 56, 3, 0, [0.6, 0.58, 0.7, 1]))
+        t.nodes[field]["components"].append({"type": "InputField", "fields": {
+            "textComponent": ref(shown, "Text"), "placeholder": ref(holder_text, "Text"),
+            "characterValidation": integer, "characterLimit": 16}})
+        b = t.add("Sure%sBtn" % key, panel, rect((1, 0.5), (-40, y), (300, 120), pivot=(1, 0.5)),
+                  image("btn_green", True, ray=True), button())
+        t.add("Label", b, stretch(), text("OK", 56, 4, 5))
+    tog = t.add("ToggleGun_TF", panel, rect((0, 0.5), (40, -250), (600, 100), pivot=(0, 0.5)))
+    box = t.add("Toggle", tog, rect((0, 0.5), (0, 0), (90, 90), pivot=(0, 0.5)),
+                image("toggle_box", ray=True))
+    check = t.add("Check", box, stretch(), image("toggle_check"))
+    t.nodes[box]["components"].append({"type": "Toggle", "fields": {
+        "isOn": False, "graphic": ref(check, "Image")}})
+    t.add("Label", tog, rect((0, 0.5), (110, 0), (480, 80), pivot=(0, 0.5)),
+          text("All weapons", 44, 3, 0, INK))
+    t.add("HintText", root, rect((0.5, 0.5), (0, 0), (900, 80)),
+          text("", 48, 4, 5, [0.45, 1, 0.5, 1]), active=False)
+    t.write()
+
+
 if __name__ == "__main__":
     main_ui()
     fail_ui()
@@ -454,3 +497,4 @@ if __name__ == "__main__":
     sign_panel()
     offline_panel()
     reward_panel()
+    select_lv_ui()
