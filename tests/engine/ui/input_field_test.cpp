@@ -97,11 +97,12 @@ TEST_F(InputFieldTest, FiltersAndLimits) {
         const char* typed;
         const char* want;
     };
-    for (const Case& c : {Case{CharacterValidation::Integer, 0, "-12a-3 4", "-1234"},
-                          Case{CharacterValidation::Integer, 3, "123456", "123"},
-                          Case{CharacterValidation::Alphanumeric, 0, "ab_C 9!", "abC9"},
-                          Case{CharacterValidation::None, 0, "a\tb\x7f\xc3\xa9", "ab\xc3\xa9"},
-                          Case{CharacterValidation::None, 2, "\xc3\xa9\xc3\xa9z", "\xc3\xa9\xc3\xa9"}}) {
+    for (const Case& c :
+         {Case{CharacterValidation::Integer, 0, "-12a-3 4", "-1234"},
+          Case{CharacterValidation::Integer, 3, "123456", "123"},
+          Case{CharacterValidation::Alphanumeric, 0, "ab_C 9!", "abC9"},
+          Case{CharacterValidation::None, 0, "a\tb\x7f\xc3\xa9", "ab\xc3\xa9"},
+          Case{CharacterValidation::None, 2, "\xc3\xa9\xc3\xa9z", "\xc3\xa9\xc3\xa9"}}) {
         field->SetText("");
         field->characterValidation = c.rule;
         field->characterLimit = c.limit;
