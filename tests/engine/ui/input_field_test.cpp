@@ -25,6 +25,8 @@ protected:
         input.keyboard = [this](bool show) { keyboard.push_back(show); };
         scene.Frame(0.016f);
     }
+    // The fields give up the focus as the scene goes, after `keyboard` is gone.
+    void TearDown() override { input.keyboard = nullptr; }
     InputField* Make(const char* name, Transform* parent, float y) {
         SceneObject* o = scene.CreateObject(name, parent);
         auto* rt = o->AddComponent<RectTransform>();
