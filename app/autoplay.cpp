@@ -33,6 +33,7 @@
 #include "game/base/event_manager.h"
 #include "game/base/events.h"
 #include "game/base/impacts.h"
+#include "game/data/data_manager.h"
 #include "game/data/economy.h"
 #include "game/data/save_manager.h"
 #include "game/data/tables/validate_tables.h"
@@ -144,6 +145,7 @@ void AutoplayBot::NextRun() {
     finished_ = won_ = collected_ = declined_ = false;
     failWindow_ = 0;
     failVideoTried_ = winVideoTried_ = false;
+    economy_.NextRun();
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
@@ -195,6 +197,19 @@ void AutoplayBot::Play(engine::Scene& scene) {
         if (state != GameState::End && !BotWindow::FailOpen(scene)) finished_ = true;
         return;
     }
+    // A pop-up over the game is dealt with first, whatever the run is doing.
+    if (const BotEconomy::Action pop = economy_.Popups(scene);
+        pop.kind != BotEconomy::Action::Kind::Done) {
+        if (finger_ >= 0) {
+            Release(scene);
+            waitFrames_ = 5;
+        } else if (pop.kind == BotEconomy::Action::Kind::Tap) {
+            Tap(scene, pop.at);
+        } else {
+            waitFrames_ = 1;
+        }
+        return;
+    }
     if (state == GameState::End) {
         if (finger_ >= 0) {
             Release(scene);
@@ -215,6 +230,14 @@ void AutoplayBot::Play(engine::Scene& scene) {
         if (finger_ >= 0) {
             Release(scene);
             waitFrames_ = 10;
+            return;
+        }
+        // The shop and the upgrade panel come first, as a thrifty player sees them.
+        const BotEconomy::Action act = economy_.Next(scene);
+        if (act.kind == BotEconomy::Action::Kind::Tap) {
+            Tap(scene, act.at);
+        } else if (act.kind == BotEconomy::Action::Kind::Wait) {
+            waitFrames_ = 1;
         } else {
             const Vec2 f = kTaps[taps_++ % 4];
             finger_ = hand_->Down(scene, {size.x * f.x, size.y * f.y});
@@ -358,6 +381,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     engine::SeedGlobalRandom(options.seed);
     // Playing on through the save ignores the tester switch.
     Scenes::startLevel = options.levels > 0 ? 0 : options.level;
+    Scenes::tester = options.tester;
 
     // A real window shows the bot at play; a headless run opens an offscreen one only for
     // pictures.
@@ -445,6 +469,11 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             r.drums = bot.drums();
             r.gold = gold;
             r.resurrections = resurrections;
+            if (DataManager* data = DataManager::Instance()) {
+                r.weapon = data->UseWeaponID();
+                r.upgrades = {data->WeaponSpeedSkillLevelId(), data->WeaponPowerSkillLevelId(),
+                              engine::Settings().GetInt(SaveKeys::OFFLINEUPGRADELEVEL, 1)};
+            }
             r.frames = frames - runStart;
             r.wall_s =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

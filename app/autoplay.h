@@ -3,6 +3,7 @@
 // over a vulnerable bone of the nearest living enemy (with a little seeded jitter), lifted
 // between targets, until the run is won or lost. Playing on through the save, it also taps
 // through the win window like a person and starts the next level.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bot_economy.h"
 #include "app/bot_traps.h"
 #include "app/command_line.h"
 #include "engine/core/frame_stats.h"
@@ -31,10 +33,12 @@ struct AutoplayResult {
     int shots = 0;
     int hits = 0;
     int kills = 0;
-    int traps = 0;          // traps set off
-    int drums = 0;          // oil drums that exploded
-    int gold = 0;           // award gold raised during the run
-    int resurrections = 0;  // earned on fail windows during the run
+    int traps = 0;                         // traps set off
+    int drums = 0;                         // oil drums that exploded
+    int gold = 0;                          // award gold raised during the run
+    int resurrections = 0;                 // earned on fail windows during the run
+    int weapon = 0;                        // the weapon in use when the run ended
+    std::array<int, 3> upgrades{1, 1, 1};  // shooting speed, power, offline earnings levels
     // The kind of boss fought ("BossEnemy", "BossQtzEnemy", "BossDhfEnemy"); empty for none.
     std::string boss;
     // Frames from the start of the run (the first one: from launch; later ones: from the
@@ -95,6 +99,7 @@ private:
     void Tap(engine::Scene& scene, engine::Vec2 at);
 
     engine::Random random_;
+    BotEconomy economy_;
     std::unique_ptr<BotFinger> injected_;
     BotFinger* hand_;
     int finger_ = -1;

@@ -38,6 +38,11 @@ std::optional<engine::Vec2> TapIfReady(engine::Scene& scene, const engine::Scene
 
 }  // namespace
 
+std::optional<engine::Vec2> ReadyTap(engine::Scene& scene, const engine::SceneObject* button,
+                                     const engine::Transform* window) {
+    return TapIfReady(scene, button, window);
+}
+
 bool AdvertShown(engine::Scene& scene) {
     return scene.FindObjectOfType<engine::AdvertOverlay>() != nullptr;
 }

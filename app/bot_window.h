@@ -11,9 +11,15 @@
 
 namespace engine {
 class Scene;
-}
+class SceneObject;
+class Transform;
+}  // namespace engine
 
 namespace BotWindow {
+// Screen point of a button that is shown, pressable and at full size up to `window`.
+std::optional<engine::Vec2> ReadyTap(engine::Scene& scene, const engine::SceneObject* button,
+                                     const engine::Transform* window);
+
 // Screen point (pixels, origin bottom-left) of the advert's close button, or none while no
 // advert is shown or its countdown runs.
 std::optional<engine::Vec2> AdvertTap(engine::Scene& scene);

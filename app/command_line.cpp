@@ -47,7 +47,9 @@ std::string UsageText() {
            "                      fail (every show fails); overrides the remote value AdsMode\n"
            "                      (0 ready, 1 none, 2 noreward, 3 fail)\n"
            "  --bot MODE          with --autoplay: play (the default) or idle (never fires)\n"
-           "  --fps               draw a frame-rate counter in the top right corner\n";
+           "  --fps               draw a frame-rate counter in the top right corner\n"
+           "  --tester            the settings drawer's privacy button opens the testers'\n"
+           "                      level-select window (jump to a level, add gold, weapons)\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -119,6 +121,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.botIdle = v == "idle";
         } else if (arg == "--fps") {
             o.fps = true;
+        } else if (arg == "--tester") {
+            o.tester = true;
         } else if (arg == "--ab") {
             if (!value(v)) return fail("--ab needs KEY=VALUE");
             const size_t eq = v.find('=');

@@ -29,6 +29,7 @@ struct Options {
     std::optional<engine::LocalAdMode> ads;
     bool botIdle = false;  // with autoplay: the bot never fires
     bool fps = false;      // draw a frame-rate counter
+    bool tester = false;   // the settings drawer opens the level-select window
 };
 
 struct ParsedCommandLine {

@@ -5,6 +5,7 @@
 #include "app/sdl_input.h"
 #include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
+#include "engine/input/text_input.h"
 #include "engine/input/touch.h"
 #include "engine/platform/publisher_sdk.h"
 #include "engine/render/renderer.h"
@@ -43,11 +44,15 @@ bool FrameLoop::Step() {
         const int w = window_->drawableWidth(), h = window_->drawableHeight();
         touch.SetScreenSize(w, h);
         ui.SetScreenSize(w, h);
+        engine::TextInput& text = scene_.GetOrAddSystem<engine::TextInput>();
+        if (!text.keyboard) text.keyboard = ShowSdlKeyboard;
         const float pixelScale = window_->width() > 0
                                      ? static_cast<float>(w) / static_cast<float>(window_->width())
                                      : 1.0f;
         const bool open = window_->PumpEvents([&](const engine::WindowEvent& e) {
-            if (e.sdl) FeedSdlEvent(*e.sdl, touch, pixelScale);
+            if (!e.sdl) return;
+            FeedSdlEvent(*e.sdl, touch, pixelScale);
+            FeedSdlText(*e.sdl, text);
         });
         if (!open) {
             profile.EndFrame();

@@ -18,6 +18,7 @@
 #include "engine/platform/review_service.h"
 #include "engine/platform/rewarded_ads.h"
 #include "engine/platform/settings_service.h"
+#include "engine/platform/social_sdk.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -32,6 +33,8 @@
 #include "game/game_flow/required_templates.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/level.h"
+#include "game/services/sdk_helper.h"
+#include "game/ui/pop_manager.h"
 
 namespace {
 
@@ -61,6 +64,11 @@ void ResetProcessState() {
     Cfg::ABTestDefault_value = "311111";
     Level::ResetCacheForTests();
     UserModel::Instance()->Dispose();
+    // A new process has nothing loaded, no pop-up checks done and no SDK started.
+    engine::Resources::ReleaseAll();
+    PopManager::Instance()->Dispose();
+    SdkHelper::_isInitAnalytics = false;
+    engine::SocialSdk::Instance().Reset();
 }
 
 void ApplyRemoteValues(const Options& options, const std::filesystem::path& dataDir) {
@@ -123,6 +131,7 @@ int GameSession::Start(const Options& options, bool pacedByCaller) {
     engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
     engine::SeedGlobalRandom(options.seed);
     Scenes::startLevel = options.level;
+    Scenes::tester = options.tester;
 
     auto s = std::make_unique<State>();
     s->options = options;

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
                                    {"drums", r.drums},
                                    {"gold", r.gold},
                                    {"resurrections", r.resurrections},
+                                   {"weapon", r.weapon},
+                                   {"upgrades", r.upgrades},
                                    {"frames", r.frames},
                                    {"wall_s", r.wall_s},
                                    {"boss", r.boss}};

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/input/text_input.h"
 #include "engine/input/touch.h"
 
 void FeedSdlEvent(const SDL_Event& event, engine::Touch& touch, float pixelScale) {
@@ -42,4 +43,21 @@ void FeedSdlEvent(const SDL_Event& event, engine::Touch& touch, float pixelScale
             return;
     }
     touch.Feed(in);
+}
+
+void FeedSdlText(const SDL_Event& event, engine::TextInput& text) {
+    if (event.type == SDL_TEXTINPUT) {
+        text.FeedText(event.text.text);
+    } else if (event.type == SDL_KEYDOWN) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_BACKSPACE) text.FeedBackspace();
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) text.FeedSubmit();
+    }
+}
+
+void ShowSdlKeyboard(bool show) {
+    if (show)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }

@@ -15,6 +15,12 @@ void Image::SetSprite(const SpritePtr& s) {
     sprite = resolvedName_ = s ? s->name : std::string();
 }
 
+void Image::SetNativeSize() {
+    const SpritePtr s = currentSprite();
+    if (!s) return;
+    EnsureRectTransform(sceneObject()).sizeDelta = {s->width, s->height};
+}
+
 void Image::SetSprite(const std::string& atlasPath, const std::string& spriteName) {
     atlas = atlasPath;
     sprite = spriteName;

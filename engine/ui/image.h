@@ -53,6 +53,8 @@ public:
     void SetSprite(const std::string& atlasPath, const std::string& spriteName);
     // The sprite the fields name, looked up on first use; null for none or missing.
     SpritePtr currentSprite();
+    // Sizes the element to the sprite's pixels (one unit per pixel); nothing without a sprite.
+    void SetNativeSize();
     // Clamped to 0..1.
     void SetFillAmount(float amount) { fillAmount = Clamp01(amount); }
 

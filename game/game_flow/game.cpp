@@ -15,6 +15,7 @@
 #include "game/data/util.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
+#include "game/game_flow/pop_hooks.h"
 #include "game/level/level.h"
 #include "game/level/path_point.h"
 #include "game/player/player.h"
@@ -49,6 +50,11 @@ void Game::SetCameraBlendTime(float time) {
 engine::VirtualCamera* Game::GetVirtualCamera(int type) const {
     if (type < 0 || static_cast<size_t>(type) >= virtualCameras.size()) return nullptr;
     return virtualCameras[static_cast<size_t>(type)].Get();
+}
+
+void Game::Start() {
+    // The pop-ups' time stamps and the offline check, once the scene is up.
+    if (PopHooks::Get().atSceneStart) PopHooks::Get().atSceneStart();
 }
 
 GameRun* GameRun::Current() {
@@ -147,6 +153,7 @@ void Game::EnterLevel() {
     }
     player = GeneratePlayer();
     SetState(GameState::Ready);
+    if (int64_t{levelIndex_} + 1 >= 3 && PopHooks::Get().atSignLevel) PopHooks::Get().atSignLevel();
     if (data && data->isUnLockedWeapon) {
         data->isUnLockedWeapon = false;
         Events::Emit(Events::ShowWindow{Cfg::windows::shop});
@@ -172,7 +179,9 @@ void Game::CreateMainUI() {
 }
 
 void Game::InitPopup() {
-    BehaviourExtensions::Delay(this, 0.2f, [] {
+    // Recorded with the other delayed actions, so a level left within 0.2 s cannot open the
+    // offer for the next one as well.
+    delayedActions.push_back(BehaviourExtensions::Delay(this, 0.2f, [] {
         const auto digit =
             LoadManager::GetABTestValueByKeyAndIdx(Cfg::ABTestKey, Cfg::ABTestDefault_value, 5);
         if (digit != "2") return;
@@ -184,7 +193,7 @@ void Game::InitPopup() {
         if ((levelId + 1) % 10 == 0) {
             Events::Emit(Events::ShowWindow{Cfg::windows::special_weapon});
         }
-    });
+    }));
 }
 
 void Game::LoadingLevelPre(int loadingLevelId) {

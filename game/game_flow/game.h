@@ -30,6 +30,7 @@ public:
     engine::Handle<engine::SceneObject> mainCamera;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     void SetState(GameState state) override;

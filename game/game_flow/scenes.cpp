@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_listener.h"
 #include "engine/camera/camera_brain.h"
+#include "engine/core/component_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
@@ -95,6 +96,10 @@ void BuildLoadingScene(engine::Scene& scene) {
     load->loadScene = kGame;
     load->ABTestKeys = {"ABCDtest", "GunType", "Sign", "Upgrade", "Offline"};
     LoadingCaption::Bind(*load, *AddLoadingCaption(scene));
+    // The analytics and social SDKs start here once per process (the component lives with the
+    // screens; it is added by its registered name).
+    if (auto sdk = engine::ComponentRegistry::Create("SdkHelper"))
+        scene.CreateObject("SdkHelper")->AddComponent(std::move(sdk));
 }
 
 void BuildGameScene(engine::Scene& scene) {
@@ -113,7 +118,7 @@ void BuildGameScene(engine::Scene& scene) {
     GameLayers::ApplyCollisionMatrix(scene);
     scene.CreateObject("BuildingNode");
     AddCanvas(scene);
-    scene.CreateObject("Cfg")->AddComponent<Cfg>();
+    scene.CreateObject("Cfg")->AddComponent<Cfg>()->isCanSelectLV = tester;
     auto* launch = scene.CreateObject("GameLaunch")->AddComponent<GameLaunch>();
     if (startLevel > 0) {
         launch->TestOpen = true;

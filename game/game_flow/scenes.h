@@ -9,6 +9,8 @@ inline constexpr const char* kGame = "GameScene";
 // A level number to start at instead of the saved one (0 = the saved level); the tester
 // switch of the game scene, set from the command line.
 inline int startLevel = 0;
+// The testers' switch: the settings drawer's privacy button opens the level-select window.
+inline bool tester = false;
 
 void BuildLoadingScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);

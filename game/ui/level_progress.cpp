@@ -12,6 +12,7 @@
 #include "game/data/user_model.h"
 #include "game/game_flow/load_manager.h"
 #include "game/level/level.h"
+#include "game/ui/pop_manager.h"
 #include "game/ui/ui_helpers.h"
 
 using namespace UiHelpers;
@@ -40,9 +41,11 @@ void LevelProgress::Start() {
     for (int row = 1; row <= Level::GetLevelCfgCount(); ++row)
         if (const Table::LevelCfg* cfg = Level::GetLevelCfg(row)) levelCfgList.push_back(*cfg);
     CreateLevel();
-    // The sign-in panel opens from here once the pop-ups exist; until then the click only
-    // sounds.
-    signClick_ = OnClick(signBtn.Get(), this, [] { PlayClick(); });
+    // The panel itself decides whether a reward can be taken today.
+    signClick_ = OnClick(signBtn.Get(), this, [] {
+        PlayClick();
+        PopManager::Instance()->ShowSignPanel();
+    });
     subscriptions_.emplace_back(CTEventType::START_GAME,
                                 CallBack(this, &LevelProgress::OnStartGame));
     subscriptions_.emplace_back(CTEventType::SHOW_OR_HIDE,

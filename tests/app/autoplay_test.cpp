@@ -2,6 +2,7 @@
 // the save collecting each win's prize, and the same seed plays the same game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "game/data/tables/level_cfg.h"
+#include "game/data/tables/upgrade_cfgs.h"
 #include "tests/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -20,13 +22,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // Sanitized builds run about ten times slower: they replay level 3 fewer times and play on
-// through fewer levels. The release build plays levels 1 to 10, boss levels 5 and 10 included.
+// through fewer levels. The release build plays levels 1 to 12, as `pinfall --headless
+// --autoplay --levels 12 --seed 1` does: boss levels 5 and 10, the weapons won at levels 3, 6
+// and 10 taken in the shop, and upgrades bought from level 6 on.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kDeterminismRuns = 2;
 constexpr int kLevelsOnThroughTheSave = 2;
 #else
 constexpr int kDeterminismRuns = 20;
-constexpr int kLevelsOnThroughTheSave = 10;
+constexpr int kLevelsOnThroughTheSave = 12;
 #endif
 // A level takes the bot 3000 to 4000 frames; a bot that is stuck fails well before 20000.
 constexpr int64_t kLevelFrames = 8000;
@@ -58,9 +62,26 @@ TEST(Autoplay, ClearsLevelOneWithSeedOne) {
     EXPECT_EQ(store->GetInt("levelId0", 0), 0) << "the tester switch leaves the save alone";
 }
 
+// Gold the saved skill levels cost, from level 1 up.
+int UpgradeSpend(const engine::SettingsStore& store) {
+    int spent = 0;
+    const int speed = store.GetInt("WEAPONSPEEDSKILLLEVEALID", 1);
+    for (const auto& row : Table::WeaponSpeedSkillCfg::LoadBytes())
+        if (row.speed_lev >= 2 && row.speed_lev <= speed) spent += row.speed_expend;
+    const int power = store.GetInt("WEAPONPOWERSKILLLEVEALID", 1);
+    for (const auto& row : Table::WeaponPowerSkillCfg::LoadBytes())
+        if (row.power_lev >= 2 && row.power_lev <= power) spent += row.power_expend;
+    const auto offline = Table::OfflineCfg::LoadBytes();
+    const int level = store.GetInt("OFFLINEUPGRADELEVEL", 1);
+    for (int i = 1; i < level && i < static_cast<int>(offline.size()); ++i)
+        spent += offline[static_cast<size_t>(i)].coin_expend;
+    return spent;
+}
+
 // Plays levels 1..k from a fresh save and checks the save afterwards: every level won, the
-// saved level index is k, and the gold holds at least every prize (300, or 1000 on every
-// fifth level, plus the award gold of that run).
+// saved level index is k, and the gold held plus what the upgrades cost is at least every
+// prize (300, or 1000 on every fifth level, plus the award gold of that run). The bot takes
+// each weapon a win unlocks by video in the shop and buys upgrades as it goes.
 void PlayOnThroughTheSave(int k) {
     TempDir dir;
     Options o;
@@ -69,7 +90,6 @@ void PlayOnThroughTheSave(int k) {
     o.levels = k;
     o.seed = 1;
     o.dataDir = dir.path;
-    o.frames = kLevelFrames;
     std::vector<AutoplayResult> results;
     std::vector<int> heard;
     AutoplayHooks hooks;
@@ -77,6 +97,7 @@ void PlayOnThroughTheSave(int k) {
     engine::LogCapture lines;
     ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
     EXPECT_EQ(lines.Count("Did not add"), 0) << "every event the HUD and windows use is heard";
+    EXPECT_EQ(lines.Count("not found"), 0) << "every template and window the run opens exists";
     ASSERT_EQ(static_cast<int>(results.size()), k)
         << (results.empty() ? "no level" : Describe(results.back()));
     int prizes = 0;
@@ -90,11 +111,22 @@ void PlayOnThroughTheSave(int k) {
     EXPECT_EQ(heard.size(), results.size()) << "one report per level as it ends";
     auto store = engine::SettingsStore::Open(dir.path / "settings.db");
     EXPECT_EQ(store->GetInt("levelId0", -1), k);
-    EXPECT_GE(store->GetInt("GOLD", 0), prizes);
+    EXPECT_GE(store->GetInt("GOLD", 0) + UpgradeSpend(*store), prizes);
+    if (k >= 4) {
+        // Weapon 1 is won at level 3 and taken in the shop before level 4.
+        EXPECT_NE(store->GetInt("USEWEAPONID", 3), 3);
+        EXPECT_EQ(results.back().weapon, store->GetInt("USEWEAPONID", 3));
+    }
+    if (k >= 6) {
+        EXPECT_GT(std::max(store->GetInt("WEAPONSPEEDSKILLLEVEALID", 1),
+                           store->GetInt("WEAPONPOWERSKILLLEVEALID", 1)),
+                  1);
+        EXPECT_EQ(results.back().upgrades[0], store->GetInt("WEAPONSPEEDSKILLLEVEALID", 1));
+    }
 }
 
 TEST(Autoplay, PlaysOnThroughTheSaveCollectingEachPrize) {
-    // Soldiers, a weapon prize to decline on level 3, the arenas of levels 5 and 10.
+    // Soldiers, the weapons won at levels 3, 6 and 10, the arenas of levels 5 and 10.
     PlayOnThroughTheSave(kLevelsOnThroughTheSave);
 }
 

@@ -117,10 +117,12 @@ TEST(Screenshots, FightAndWinWindow) {
         return false;
     };
     const std::vector<Moment> moments = {
+        // A living enemy with nails in it. (Two nails in one soldier no longer comes within
+        // five levels: from level 4 on the bot fights with the weapons it takes in the shop.)
         {"fight_nails.png", 4,
          [&](engine::Scene& s) {
              return anyEnemy(s, [](Enemy& e) {
-                 return e.m_state != ActorState::Dead && e.GetFixedNail(true).size() >= 2;
+                 return e.m_state != ActorState::Dead && !e.GetFixedNail(true).empty();
              });
          }},
         {"fight_torn_arm.png", 2, [&](engine::Scene& s) { return anyEnemy(s, ArmGone); }, false},

@@ -25,6 +25,7 @@
 #include "game/game_flow/load_manager.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/level.h"
+#include "game/ui/pop_manager.h"
 #include "tests/game/fake_ads.h"
 
 class ScreenTest : public ::testing::Test {
@@ -37,12 +38,13 @@ protected:
         engine::ReviewService::Instance().Reset();
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         UserModel::Instance()->Dispose();
+        PopManager::Instance()->Dispose();
         ads = FakeAds::Install();
         std::string tmpl = (fs::temp_directory_path() / "pinfall-screen-XXXXXX").string();
         root = mkdtemp(tmpl.data());
         const fs::path assets = fs::path(PF_SOURCE_DIR) / "assets";
         fs::copy(assets / "tables", root / "tables");
-        for (const char* dir : {"Audios", "GUI", "Materials"})
+        for (const char* dir : {"Audios", "GUI", "UI", "Materials"})
             fs::create_directory_symlink(assets / dir, root / dir);
         WriteLevelTable();
         for (const char* name : {"start_1", "mid_1", "end_1"}) {

@@ -94,6 +94,10 @@ TEST_P(EveryLevel, IsWonByTheBotWithSeedOne) {
         auto store = engine::SettingsStore::Open(dir.path / "settings.db");
         ASSERT_TRUE(store);
         ASSERT_TRUE(store->SetInt("levelId0", c.level - 1));
+        // Measured on the level alone: the upgrade tutorial is done and the seven sign-ins
+        // taken, as they are by the time a player gets this far.
+        ASSERT_TRUE(store->SetInt("ISUPGRADEOK", 1));
+        ASSERT_TRUE(store->SetInt("SIGNDAY", 7));
     }
     Options o;
     o.headless = true;

@@ -70,6 +70,24 @@ std::vector<SpriteArt> ShopSprites() {
         Glyph(p, glyph::Check(36, 33, 36));
     };
     out.push_back(equipped);
+    // The covers of a weapon not owned: a padlock while it is locked, a video badge once it is
+    // unlocked and a video can make it the player's.
+    SpriteArt shopLock;
+    shopLock.name = "shop_lock";
+    shopLock.width = shopLock.height = 104;
+    shopLock.draw = [](Painter& p) {
+        RaisedCircle(p, 52, 51, 44, tone::Gray());
+        Glyph(p, glyph::Lock(52, 50, 56));
+    };
+    out.push_back(shopLock);
+    SpriteArt shopAd;
+    shopAd.name = "shop_ad";
+    shopAd.width = shopAd.height = 104;
+    shopAd.draw = [](Painter& p) {
+        RaisedCircle(p, 52, 51, 44, tone::Purple());
+        Glyph(p, glyph::Camera(52, 50, 56));
+    };
+    out.push_back(shopAd);
     return out;
 }
 

@@ -170,6 +170,12 @@ std::vector<SpriteArt> UiSprites() {
     out.push_back(Icon("icon_speed", glyph::Lightning));
     out.push_back(Icon("icon_clock", glyph::Clock));
     out.push_back(Icon("icon_up", glyph::ArrowUp));
+    // A nail driven in at a slant: the power upgrade.
+    out.push_back(Art("icon_power", 96, 96, [](Painter& p) {
+        const Sdf nail =
+            sdf::Union(sdf::Capsule(30, 66, 70, 26, 12), sdf::Capsule(20, 56, 40, 76, 16));
+        Glyph(p, sdf::Union(nail, glyph::ArrowUp(70, 70, 30)));
+    }));
     out.push_back(Icon("icon_shop", glyph::Bag));
     out.push_back(Art("icon_sound_on", 96, 96, [](Painter& p) {
         Glyph(p, sdf::Union(glyph::Speaker(48, 46, 72), glyph::SoundWaves(48, 46, 72)));
