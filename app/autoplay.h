@@ -76,7 +76,10 @@ private:
     void Play(engine::Scene& scene);
     void Collect(engine::Scene& scene);
 
+    uint64_t seed_;
+    // The jitter's draws start afresh on every level, from the seed and the level number.
     engine::Random random_;
+    bool seededForLevel_ = false;
     std::unique_ptr<BotFinger> injected_;
     BotFinger* hand_;
     int finger_ = -1;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Options {
     bool help = false;
@@ -23,6 +24,9 @@ struct Options {
     int levels = 0;  // with autoplay: levels to win on through the save; 0 = one level
     std::optional<std::filesystem::path> screenshot;  // PNG of frame `atFrame`
     int64_t atFrame = 1;
+    std::optional<std::filesystem::path> record;  // write the run's touches to this file
+    std::optional<std::filesystem::path> replay;  // play a recorded run back headless
+    std::vector<std::string> commandLine;         // the arguments as given
 };
 
 struct ParsedCommandLine {
