@@ -12,6 +12,7 @@
 #include "app/frame_loop.h"
 #include "app/game_runner.h"
 #include "app/platform_setup.h"
+#include "app/replay.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/layers.h"
@@ -83,7 +84,8 @@ public:
 }  // namespace
 
 AutoplayBot::AutoplayBot(uint64_t seed, BotFinger* finger)
-    : random_(seed),
+    : seed_(seed),
+      random_(seed),
       injected_(finger ? nullptr : std::make_unique<InjectedFinger>()),
       hand_(finger ? finger : injected_.get()) {}
 
@@ -146,6 +148,8 @@ void AutoplayBot::NextRun() {
     failWindow_ = 0;
     failVideoTried_ = winVideoTried_ = false;
     economy_.NextRun();
+    seededForLevel_ = false;
+    taps_ = 0;
     target_ = nullptr;
     nails_.clear();
     dead_.clear();
@@ -184,6 +188,10 @@ void AutoplayBot::Play(engine::Scene& scene) {
     Game* game = Game::Existing();
     Player* player = game ? game->player.Get() : nullptr;
     if (!game || !player) return;
+    if (!seededForLevel_) {
+        random_.Seed(engine::StreamSeed(seed_, static_cast<uint64_t>(game->levelNumber())));
+        seededForLevel_ = true;
+    }
     auto& touch = scene.GetOrAddSystem<engine::Touch>();
     const Vec2 size = touch.screenSize();
     const GameState state = game->GetState();
@@ -224,6 +232,9 @@ void AutoplayBot::Play(engine::Scene& scene) {
         }
         return;
     }
+    // The first tap waits for the level to be in place, so a level plays the same whichever
+    // way it was reached.
+    if (state == GameState::Ready || (state == GameState::None && !game->level.Get())) return;
     if (state != GameState::Gaming) {
         // A tap starts the run; taps over the interface do not count, so try a few places.
         static constexpr Vec2 kTaps[] = {{0.5f, 0.3f}, {0.5f, 0.55f}, {0.25f, 0.4f}, {0.75f, 0.4f}};
@@ -433,6 +444,14 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         settings.stats = options.stats;
         if (window) settings.screenshot = options.screenshot;
         settings.screenshotFrame = options.atFrame;
+        std::unique_ptr<RunRecorder> recorder;
+        if (options.record) {
+            recorder = std::make_unique<RunRecorder>(*options.record, options.commandLine, options);
+            recorder->Begin(scene);
+            settings.beforeFrame = [&](int64_t frame, double dt) {
+                recorder->BeforeFrame(scene, frame, dt);
+            };
+        }
         FrameLoop loop(scene, window.get(), renderer.get(), settings);
         // A win is reported once the level index it implies is saved, so a report never
         // names progress that a crash could still take back.
@@ -545,6 +564,10 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 resurrections = 0;
                 wallStart = std::chrono::steady_clock::now();
             }
+        }
+        if (recorder) {
+            recorder->End(scene, ResultJson(scene, Scenes::startLevel, loop.played()).dump(),
+                          loop.played());
         }
         scene.Quit();
         engine::Settings().Flush();

@@ -98,8 +98,11 @@ private:
     void OnDeath(engine::Scene& scene);
     void Tap(engine::Scene& scene, engine::Vec2 at);
 
+    uint64_t seed_;
+    // The jitter's draws start afresh on every level, from the seed and the level number.
     engine::Random random_;
     BotEconomy economy_;
+    bool seededForLevel_ = false;
     std::unique_ptr<BotFinger> injected_;
     BotFinger* hand_;
     int finger_ = -1;

@@ -49,7 +49,11 @@ std::string UsageText() {
            "  --bot MODE          with --autoplay: play (the default) or idle (never fires)\n"
            "  --fps               draw a frame-rate counter in the top right corner\n"
            "  --tester            the settings drawer's privacy button opens the testers'\n"
-           "                      level-select window (jump to a level, add gold, weapons)\n";
+           "                      level-select window (jump to a level, add gold, weapons)\n"
+           "  --record FILE       write the run's touches (a person's or the bot's) with their\n"
+           "                      frame numbers, and what shapes the run, to FILE\n"
+           "  --replay FILE       play a recorded run back headless on a save in memory and\n"
+           "                      end on the same result line (exit 4 when it ends otherwise)\n";
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -59,6 +63,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         result.error = std::move(message);
         return result;
     };
+    bool seedGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -89,6 +94,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (!value(v) || !ParseNumber(v, s))
                 return fail("--seed needs a non-negative whole number");
             o.seed = s;
+            seedGiven = true;
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
             o.dataDir = std::filesystem::path(std::string(v));
@@ -123,6 +129,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
             o.fps = true;
         } else if (arg == "--tester") {
             o.tester = true;
+        } else if (arg == "--record" || arg == "--replay") {
+            if (!value(v) || v.empty()) return fail(std::string(arg) + " needs a file name");
+            (arg == "--record" ? o.record : o.replay) = std::filesystem::path(std::string(v));
         } else if (arg == "--ab") {
             if (!value(v)) return fail("--ab needs KEY=VALUE");
             const size_t eq = v.find('=');
@@ -137,6 +146,17 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
     }
     if (o.botIdle && !o.autoplay) return fail("--bot sets how the bot plays: add --autoplay");
+    for (int i = 1; i < argc; ++i)
+        o.commandLine.emplace_back(argv[i]);
+    if (o.replay) {
+        // The recording brings what shapes the run; only how it is reported may be added.
+        const bool alone = !o.record && !o.autoplay && !o.window && !o.frames && !o.dataDir &&
+                           o.ab.empty() && o.level == 0 && o.levels == 0 && !o.screenshot &&
+                           !o.fixedStep && !seedGiven && !o.ads && !o.tester;
+        if (!alone)
+            return fail(
+                "--replay takes its options from the recording: add only --stats or --headless");
+    }
     if (o.levels > 0 && !o.autoplay) return fail("--levels plays with the bot: add --autoplay");
     if (o.window && !o.autoplay)
         return fail(

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/ads/local_ads.h"
 
@@ -30,6 +31,9 @@ struct Options {
     bool botIdle = false;  // with autoplay: the bot never fires
     bool fps = false;      // draw a frame-rate counter
     bool tester = false;   // the settings drawer opens the level-select window
+    std::optional<std::filesystem::path> record;  // write the run's touches to this file
+    std::optional<std::filesystem::path> replay;  // play a recorded run back headless
+    std::vector<std::string> commandLine;         // the arguments as given
 };
 
 struct ParsedCommandLine {

@@ -68,6 +68,7 @@ bool FrameLoop::Step() {
     const auto now = Clock::now();
     if (!settings_.fixedStep) dt = std::chrono::duration<double>(now - last_).count();
     last_ = now;
+    if (settings_.beforeFrame) settings_.beforeFrame(played_ + 1, dt);
     engine::PublisherSdk::Instance().Update();
     scene_.Frame(static_cast<float>(dt));
     ++played_;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "engine/core/frame_stats.h"
@@ -24,6 +25,9 @@ struct FrameLoopSettings {
     std::optional<std::filesystem::path> screenshot;
     int64_t screenshotFrame = 1;
     bool stats = false;  // time each frame by phase into stats()
+    // Called before each frame's scene work, once the screen size is set, with the frame's
+    // number (from 1) and time step, which it may change (a replay puts the recorded one).
+    std::function<void(int64_t frame, double& dt)> beforeFrame;
 };
 
 class FrameLoop {

@@ -6,12 +6,14 @@
 
 #include "app/frame_loop.h"
 #include "app/platform_setup.h"
+#include "app/replay.h"
 #include "app/stats_line.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/touch.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/data_dir.h"
 #include "engine/platform/publisher_sdk.h"
@@ -19,10 +21,12 @@
 #include "engine/platform/rewarded_ads.h"
 #include "engine/platform/settings_service.h"
 #include "engine/platform/social_sdk.h"
+#include "engine/render/camera.h"
 #include "engine/render/gl_render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/frame_rate_counter.h"
+#include "engine/ui/ui_system.h"
 #include "game/base/cfg.h"
 #include "game/data/data_manager.h"
 #include "game/data/game_layers.h"
@@ -102,6 +106,9 @@ struct GameSession::State {
     std::unique_ptr<engine::Scene> scene;
     std::unique_ptr<FrameLoop> frameLoop;
     FrameLoopSettings loop;
+    std::unique_ptr<RunRecorder> recorder;
+    std::optional<Recording> replay;
+    size_t replayTouch = 0;  // the next recorded touch to play
 };
 
 GameSession::GameSession() = default;
@@ -113,6 +120,47 @@ GameSession::~GameSession() {
 }
 
 int GameSession::Start(const Options& options, bool pacedByCaller) {
+    return StartWith(options, pacedByCaller, nullptr);
+}
+
+int GameSession::StartReplay(const Recording& recording, bool stats) {
+    Options options;
+    options.headless = true;
+    options.stats = stats;
+    options.seed = recording.seed;
+    options.level = recording.level;
+    options.tester = recording.tester;
+    options.frames = recording.frames;
+    return StartWith(options, false, &recording);
+}
+
+namespace {
+
+// Puts the recorded frame's screen size, time step and touches in place before its scene work.
+void ReplayFrame(engine::Scene& scene, const Recording& r, size_t& nextTouch, int64_t frame,
+                 double& dt) {
+    auto& touch = scene.GetOrAddSystem<engine::Touch>();
+    const ScreenChange* screen = nullptr;
+    for (const ScreenChange& s : r.screens)
+        if (s.frame <= frame) screen = &s;
+    if (screen) {
+        touch.SetScreenSize(screen->width, screen->height);
+        engine::ui::UiSystem::Of(scene).SetScreenSize(screen->width, screen->height);
+        // A window's cameras learn its size when they first draw, after the first frame.
+        if (frame > 1) {
+            for (engine::Camera* c : scene.FindObjectsOfType<engine::Camera>(true))
+                c->SetScreenSize(screen->width, screen->height);
+        }
+    }
+    if (!r.frameTimes.empty() && frame >= 1 && frame <= static_cast<int64_t>(r.frameTimes.size()))
+        dt = r.frameTimes[static_cast<size_t>(frame - 1)];
+    while (nextTouch < r.touches.size() && r.touches[nextTouch].frame <= frame)
+        touch.Replay(r.touches[nextTouch++].event);
+}
+
+}  // namespace
+
+int GameSession::StartWith(const Options& options, bool pacedByCaller, const Recording* replay) {
     ResetProcessState();
     engine::SetAssetRoot(FindAssetRoot());
 
@@ -120,15 +168,28 @@ int GameSession::Start(const Options& options, bool pacedByCaller) {
     // touched.
     if (!ContentIsSound()) return kExitBadContent;
 
-    const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) engine::Log("cannot create the data folder " + dataDir.string() + ": " + ec.message());
-
-    ApplyRemoteValues(options, dataDir);
-    InstallAds(options);
-    engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
-    engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
+    if (replay) {
+        // The recorded save and remote values, in memory: a replay leaves every file alone.
+        auto store = engine::SettingsStore::OpenInMemory();
+        for (const auto& [key, value] : replay->saveInts)
+            store->SetInt(key, static_cast<int>(value));
+        for (const auto& [key, value] : replay->saveTexts)
+            store->SetString(key, value);
+        engine::InstallSettings(std::move(store));
+        for (const auto& [key, value] : replay->remote)
+            engine::PublisherSdk::Instance().SetRemoteValue(key, value);
+        InstallAds(replay->ads, false);
+    } else {
+        const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (ec)
+            engine::Log("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+        ApplyRemoteValues(options, dataDir);
+        InstallAds(options);
+        engine::Analytics::Instance().SetEventLog(dataDir / "analytics.jsonl");
+        engine::InstallSettings(engine::SettingsStore::Open(dataDir / "settings.db"));
+    }
     engine::SeedGlobalRandom(options.seed);
     Scenes::startLevel = options.level;
     Scenes::tester = options.tester;
@@ -168,8 +229,23 @@ int GameSession::Start(const Options& options, bool pacedByCaller) {
     s->scene->MakeCurrent();
     Scenes::RegisterAll(*s->scene);
     s->scene->LoadScene(Scenes::kLoading);
-    if (options.fps) engine::ui::FrameRateCounter::Create(*s->scene);
-    s->frameLoop = std::make_unique<FrameLoop>(*s->scene, s->window.get(), s->renderer.get(), loop);
+    engine::Scene& scene = *s->scene;
+    if (options.fps) engine::ui::FrameRateCounter::Create(scene);
+    if (replay) {
+        s->replay = *replay;
+        State* st = s.get();
+        loop.beforeFrame = [st, &scene](int64_t frame, double& dt) {
+            ReplayFrame(scene, *st->replay, st->replayTouch, frame, dt);
+        };
+    } else if (options.record) {
+        s->recorder = std::make_unique<RunRecorder>(*options.record, options.commandLine, options);
+        s->recorder->Begin(scene);
+        RunRecorder* recorder = s->recorder.get();
+        loop.beforeFrame = [recorder, &scene](int64_t frame, double& dt) {
+            recorder->BeforeFrame(scene, frame, dt);
+        };
+    }
+    s->frameLoop = std::make_unique<FrameLoop>(scene, s->window.get(), s->renderer.get(), loop);
     state_ = std::move(s);
     return kExitOk;
 }
@@ -189,17 +265,26 @@ engine::Scene* GameSession::scene() const {
     return state_ ? state_->scene.get() : nullptr;
 }
 
+nlohmann::json ResultJson(const engine::Scene& scene, int startLevel, int64_t frames) {
+    Game* game = Game::Existing();
+    DataManager* data = DataManager::Existing();
+    return {{"scene", scene.activeSceneName()},
+            {"state", game ? ToString(game->GetState()) : "None"},
+            {"level", startLevel > 0 ? startLevel : UserModel::Instance()->LevelId() + 1},
+            {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
+            {"frames", frames}};
+}
+
+std::string GameSession::ResultLine() const {
+    if (!state_) return "{}";
+    const State& s = *state_;
+    return ResultJson(*s.scene, s.options.level, s.frameLoop->played()).dump();
+}
+
 std::string GameSession::SummaryLine() const {
     if (!state_) return "{}";
     const State& s = *state_;
-    Game* game = Game::Existing();
-    DataManager* data = DataManager::Existing();
-    nlohmann::json line = {
-        {"scene", s.scene->activeSceneName()},
-        {"state", game ? ToString(game->GetState()) : "None"},
-        {"level", s.options.level > 0 ? s.options.level : UserModel::Instance()->LevelId() + 1},
-        {"gold", data ? data->Gold() : engine::Settings().GetInt("GOLD", 0)},
-        {"frames", s.frameLoop->played()}};
+    nlohmann::json line = ResultJson(*s.scene, s.options.level, s.frameLoop->played());
     if (s.options.screenshot) line["screenshot"] = s.frameLoop->screenshotWritten();
     if (s.options.stats) AddFrameStats(line, s.frameLoop->stats().Summarize());
     return line.dump();
@@ -209,6 +294,7 @@ void GameSession::Finish(std::ostream& summary) {
     if (!state_) return;
     State& s = *state_;
     const std::string line = SummaryLine();
+    if (s.recorder) s.recorder->End(*s.scene, ResultLine(), s.frameLoop->played());
     s.scene->Quit();
     s.frameLoop.reset();
     s.scene.reset();
@@ -223,6 +309,7 @@ void GameSession::Finish(std::ostream& summary) {
 }
 
 int RunGame(const Options& options, std::ostream& summary) {
+    if (options.replay) return RunReplay(options, summary);
     GameSession session;
     if (const int code = session.Start(options); code != kExitOk) return code;
     session.RunToEnd();

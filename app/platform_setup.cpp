@@ -7,7 +7,7 @@
 #include "engine/platform/publisher_sdk.h"
 #include "engine/platform/rewarded_ads.h"
 
-void InstallAds(const Options& options) {
+engine::LocalAdSettings AdSettingsFor(const Options& options) {
     engine::LocalAdSettings settings;
     if (options.ads) {
         settings.mode = *options.ads;
@@ -22,8 +22,10 @@ void InstallAds(const Options& options) {
     }
     // The bot needs no time to watch: its adverts count down in a second.
     if (options.autoplay) settings.countdownSeconds = 1;
-    engine::RewardedAds::Instance().SetBackend(
-        std::make_unique<engine::LocalAdBackend>(std::move(settings)));
-    // A browser only for a player at a real window.
-    engine::PublisherSdk::Instance().SetBrowserAllowed(!options.headless && !options.autoplay);
+    return settings;
+}
+
+void InstallAds(const engine::LocalAdSettings& settings, bool browserAllowed) {
+    engine::RewardedAds::Instance().SetBackend(std::make_unique<engine::LocalAdBackend>(settings));
+    engine::PublisherSdk::Instance().SetBrowserAllowed(browserAllowed);
 }

@@ -63,13 +63,34 @@ float Random::Range(float min, float max) {
     return min + (max - min) * t;
 }
 
+uint64_t StreamSeed(uint64_t seed, uint64_t stream) {
+    // Two rounds, so that (seed, stream) and (seed + 1, stream - 1) land far apart.
+    uint64_t state = seed;
+    uint64_t mixed = SplitMix64(state);
+    state = mixed ^ stream;
+    return SplitMix64(state);
+}
+
+namespace {
+uint64_t globalSeed = 1;
+}  // namespace
+
 Random& GlobalRandom() {
     static Random random(1);
     return random;
 }
 
 void SeedGlobalRandom(uint64_t seed) {
+    globalSeed = seed;
     GlobalRandom().Seed(seed);
+}
+
+uint64_t GlobalSeed() {
+    return globalSeed;
+}
+
+void RestartGlobalRandom(uint64_t stream) {
+    GlobalRandom().Seed(StreamSeed(globalSeed, stream));
 }
 
 }  // namespace engine

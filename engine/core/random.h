@@ -28,8 +28,17 @@ private:
     uint32_t s_[4] = {};
 };
 
+// The seed of sub-stream `stream` of `seed`: well mixed, so neighbouring streams (levels 9
+// and 10) share nothing, and the same pair gives the same seed everywhere.
+uint64_t StreamSeed(uint64_t seed, uint64_t stream);
+
 // The process-wide stream that game logic draws from; `--seed` seeds it at start.
 Random& GlobalRandom();
 void SeedGlobalRandom(uint64_t seed);
+// The seed last given to SeedGlobalRandom (1 before any).
+uint64_t GlobalSeed();
+// Restarts the global stream at sub-stream `stream` of GlobalSeed(), leaving GlobalSeed() as it
+// is: whatever was drawn before, the draws that follow are the same.
+void RestartGlobalRandom(uint64_t stream);
 
 }  // namespace engine

@@ -349,13 +349,17 @@ void Scene::Frame(float dt) {
     time_.deltaTime = scaled;
     time_.time += scaled;
 
+    if (fixedRestart_) {
+        fixedAccumulator_ = 0;
+        fixedRestart_ = false;
+    }
     StartPending();
 
     fixedAccumulator_ += scaled;
     const double step = time_.fixedDeltaTime;
     {
         PhaseScope fixedPhase(FramePhase::FixedStep);
-        while (step > 0 && fixedAccumulator_ + 1e-7 >= step) {
+        while (!fixedRestart_ && step > 0 && fixedAccumulator_ + 1e-7 >= step) {
             fixedAccumulator_ -= step;
             time_.inFixedStep = true;
             time_.deltaTime = time_.fixedDeltaTime;
@@ -367,6 +371,7 @@ void Scene::Frame(float dt) {
             time_.deltaTime = scaled;
         }
     }
+    time_.sinceFixedStep = fixedAccumulator_;
 
     ForEachLive(updaters_, [](Component& c) { c.Update(); });
     routines_.Tick();

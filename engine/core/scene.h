@@ -76,6 +76,11 @@ public:
 
     // One frame of dt real seconds.
     void Frame(float dt);
+    // The fixed steps start afresh: none runs in the rest of this frame, and the next frame
+    // begins with none owed. Whatever point of a frame this is called from, the fixed steps
+    // then fall on the same frames after it (a level entered from a start-up or from a click
+    // steps the same).
+    void RestartFixedSteps() { fixedRestart_ = true; }
     void FlushDestroyed();
 
     Time& time() { return time_; }
@@ -144,6 +149,7 @@ private:
     Time time_;
     RoutineScheduler routines_;
     double fixedAccumulator_ = 0;
+    bool fixedRestart_ = false;
     bool quitting_ = false;
     bool inFrame_ = false;
 };

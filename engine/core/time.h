@@ -13,6 +13,9 @@ struct Time {
     double unscaledTime = 0;
     float fixedDeltaTime = 0.02f;  // 50 Hz physics
     double fixedTime = 0;
+    // Scaled seconds since the last fixed step, as the frame's fixed steps left it: how far
+    // between two physics steps this frame is drawn.
+    double sinceFixedStep = 0;
     float timeScale = 1;
     // A long frame (a hitch, a breakpoint) counts at most this much game time.
     float maximumDeltaTime = 1.0f / 3.0f;

@@ -123,12 +123,18 @@ void Touch::InjectUp(int fingerIndex) {
     touchIndex_.erase(it);
 }
 
+void Touch::Replay(const TouchEvent& event) {
+    queue_.push_back(event);
+}
+
 void Touch::Dispatch(double now) {
     // Handlers may feed or inject more; those wait for the next dispatch.
     std::vector<Queued> batch = std::move(queue_);
     queue_.clear();
-    for (const Queued& q : batch)
+    for (const Queued& q : batch) {
+        if (recorder_) recorder_(q);
         Apply(q, now);
+    }
 
     std::vector<std::shared_ptr<Finger>> held;
     for (auto& [index, f] : active_)

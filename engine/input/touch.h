@@ -11,6 +11,7 @@
 // The mouse acts as a finger while any of its buttons is held. Screen positions handed out are
 // pixels, origin bottom-left, +y up.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,6 +24,15 @@
 namespace engine {
 
 enum class PointerAction : uint8_t { Down, Move, Up, Cancel };
+
+// One event as the touch layer handles it: a finger index and a screen position (y up; NaN for
+// an injected lift, which ends where the finger last was). What recordings hold.
+struct TouchEvent {
+    PointerAction action = PointerAction::Move;
+    PointerSource source = PointerSource::Injected;
+    int index = -1;  // -1: the mouse hovering with no button held
+    Vec2 position;
+};
 
 // One raw event, in the platform's terms.
 struct PointerInput {
@@ -61,6 +71,13 @@ public:
     // Handles the queue now and sends the per-frame updates (the scene frame calls this).
     void Dispatch(double now);
 
+    // Hears every event as it is handled, in order (recording a run); empty to stop.
+    void SetRecorder(std::function<void(const TouchEvent&)> recorder) {
+        recorder_ = std::move(recorder);
+    }
+    // Queues a recorded event as it was handled, for the next dispatch (playing a run back).
+    void Replay(const TouchEvent& event);
+
     EventStream<const FingerPtr&>& fingerDown() { return fingerDown_; }
     EventStream<const FingerPtr&>& fingerUp() { return fingerUp_; }
     EventStream<const FingerPtr&>& fingerUpdate() { return fingerUpdate_; }
@@ -78,12 +95,7 @@ public:
     void SetPointerSink(std::weak_ptr<PointerSink> sink) { sink_ = std::move(sink); }
 
 private:
-    struct Queued {
-        PointerAction action;
-        PointerSource source;
-        int index;
-        Vec2 position;  // screen space, y up
-    };
+    using Queued = TouchEvent;
 
     int AllocateIndex();
     void ReleaseIndex(int index);
@@ -100,6 +112,7 @@ private:
     Vec2 mousePosition_;
     bool hasPointer_ = false;
     std::weak_ptr<PointerSink> sink_;
+    std::function<void(const TouchEvent&)> recorder_;
     EventStream<const FingerPtr&> fingerDown_;
     EventStream<const FingerPtr&> fingerUp_;
     EventStream<const FingerPtr&> fingerUpdate_;

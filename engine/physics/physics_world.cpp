@@ -39,6 +39,10 @@ void PhysicsWorld::SyncTransforms() {
     impl_->SyncTransforms();
 }
 
+bool PhysicsWorld::StartAfresh() {
+    return impl_->StartAfresh();
+}
+
 int PhysicsWorld::bodyCount() const {
     impl_->Flush();
     return impl_->bodyCount();

@@ -37,6 +37,11 @@ public:
     // them (the step does this by itself).
     void SyncTransforms();
 
+    // When nothing is in the world (no bodies, colliders or joints), its physics state starts
+    // over as a new world's: what follows steps exactly as it would in a new scene (a level
+    // plays the same however it was reached). False, and nothing changed, otherwise.
+    bool StartAfresh();
+
     // Counts, for tests and diagnostics.
     int bodyCount() const;
     int constraintCount() const;

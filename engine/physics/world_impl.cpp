@@ -13,18 +13,34 @@
 namespace engine {
 
 PhysicsWorldImpl::PhysicsWorldImpl()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                       solver_.get(), config_.get())) {
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()) {
+    MakeBulletWorld();
+    matrixVersion_ = settings_.matrixVersion();
+}
+
+void PhysicsWorldImpl::MakeBulletWorld() {
+    world_.reset();  // before what it uses
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
     // Bodies that did not move keep their boxes; we refresh moved statics ourselves.
     world_->setForceUpdateAllAabbs(false);
     world_->getPairCache()->setOverlapFilterCallback(&pairFilter_);
     world_->setGravity(ToBt(gravity_));
     world_->getSolverInfo().m_numIterations = settings_.solverIterations;
-    matrixVersion_ = settings_.matrixVersion();
+}
+
+bool PhysicsWorldImpl::StartAfresh() {
+    if (!colliders_.empty() || !rigidbodies_.empty() || !joints_.empty() ||
+        world_->getNumCollisionObjects() > 0 || world_->getNumConstraints() > 0)
+        return false;
+    // Bullet's tree, pair cache, step clock and slot order all carry history; new ones don't.
+    MakeBulletWorld();
+    freeSlots_.clear();
+    nextSlot_ = 1;
+    return true;
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {

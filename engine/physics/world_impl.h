@@ -40,6 +40,9 @@ public:
     void AddJoint(Joint& j);
     void RemoveJoint(Joint& j);
 
+    // See PhysicsWorld::StartAfresh.
+    bool StartAfresh();
+
     // Something changed that Flush must build.
     void MarkDirty() { dirty_ = true; }
     void MarkJointsPending() { jointsPending_ = dirty_ = true; }
@@ -122,6 +125,8 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     float fixedDt_ = 0.02f;
     uint32_t matrixVersion_ = 0;
+
+    void MakeBulletWorld();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

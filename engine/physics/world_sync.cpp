@@ -171,7 +171,9 @@ void PhysicsWorldImpl::PostStep() {
 
 void PhysicsWorldImpl::Interpolate(const Time& time) {
     if (time.fixedDeltaTime <= 0) return;
-    float alpha = static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime);
+    // From the step's own remainder, not from two large clocks: the same at any age of the
+    // scene.
+    float alpha = static_cast<float>(time.sinceFixedStep / time.fixedDeltaTime);
     alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
     for (Rigidbody* rb : byDepth_) {
         if (rb->interpolation_ != RigidbodyInterpolation::Interpolate) continue;

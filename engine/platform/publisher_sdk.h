@@ -26,6 +26,7 @@ public:
     // for a malformed file and keeps the values read so far; a missing file is no error.
     std::string LoadRemoteValues(const std::filesystem::path& file);
     void SetRemoteValue(const std::string& key, int value) { remote_[key] = value; }
+    const std::map<std::string, int>& RemoteValues() const { return remote_; }
 
     void LevelStarted(int level);
     void LevelCompleted(int level);

@@ -53,6 +53,14 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& file, WriterM
         new SettingsStore(std::move(opened.file), std::move(opened.values), file, kind, mode));
 }
 
+StoredValues SettingsStore::Values() const {
+    std::lock_guard lock(mutex_);
+    StoredValues out;
+    for (const auto& [key, entry] : values_)
+        out.emplace(key, entry.value);
+    return out;
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     return std::unique_ptr<SettingsStore>(
         new SettingsStore(nullptr, {}, ":memory:", Kind::kMemory, WriterMode::kInline));

@@ -78,6 +78,8 @@ public:
     bool Flush();
     // Waits at most `timeout` for set `seq` to be saved; true if it is.
     bool WaitSaved(uint64_t seq, std::chrono::milliseconds timeout) const;
+    // Every value the store holds now (recording a run keeps the save it started from).
+    StoredValues Values() const;
     // What the writer did so far (all zero for a store that is not durable).
     SaveWriter::Stats WriterStats() const;
 

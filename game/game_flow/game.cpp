@@ -5,6 +5,8 @@
 #include "engine/camera/camera_brain.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics_world.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/cfg.h"
 #include "game/base/event_manager.h"
@@ -142,6 +144,13 @@ void Game::EnterLevel() {
     if (!mainUI) CreateMainUI();
     if (Hud* hud = mainUI.Get()) hud->Init();
     levelIndex_ = UserModel::Instance()->LevelId();
+    // Every level starts its draws and its fixed steps afresh, so it is built the same and
+    // starts the same whether it was reached through the save, by the tester switch or after
+    // a win.
+    engine::RestartGlobalRandom(static_cast<uint64_t>(levelNumber()));
+    scene().RestartFixedSteps();
+    // The last level's bodies are gone: the physics starts as in a new scene.
+    engine::PhysicsWorld::Of(scene()).StartAfresh();
     GameLaunch* launch = GameLaunch::Instance();
     if (launch && launch->isAutoLoadLevel) {
         LoadingLevelPre(levelIndex_);
@@ -194,6 +203,12 @@ void Game::InitPopup() {
             Events::Emit(Events::ShowWindow{Cfg::windows::special_weapon});
         }
     }));
+}
+
+int Game::levelNumber() const {
+    const GameLaunch* launch = GameLaunch::Existing();
+    if (launch && launch->TestOpen && launch->levelId > 0) return launch->levelId;
+    return levelIndex_ + 1;
 }
 
 void Game::LoadingLevelPre(int loadingLevelId) {

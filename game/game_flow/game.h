@@ -54,6 +54,9 @@ public:
 
     // The level index this run was started with (0-based).
     int levelIndex() const { return levelIndex_; }
+    // The level number being played (1-based): the tester switch's, else the saved index's.
+    // The level's random draws start from the run's seed and this number.
+    int levelNumber() const;
 
 private:
     void LevelEndAction(bool completed);

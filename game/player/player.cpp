@@ -137,6 +137,10 @@ void Player::Reinit() {
             standPathPoint = path->GetChild(0)->sceneObject().GetComponent<PathPoint>();
     }
     if (PathPoint* p = standPathPoint.Get()) transform().SetPosition(p->transform().position());
+    // The gun's rhythm and the look for the nearest enemy start as the player is placed, not
+    // when it was made, so a level plays the same however it was reached.
+    shootTime = 0;
+    lookNearestEnemyTime = 0;
     if (directionalLight) {
         GameRun* game = GameRun::Current();
         Level* level = game ? game->levelCur.Get() : nullptr;

@@ -49,6 +49,13 @@ TEST(CommandLine, GoodAndBadLines) {
     EXPECT_TRUE(shown.options.window);
     EXPECT_TRUE(shown.options.stats);
 
+    auto recorded = Parse({"--autoplay", "--level", "4", "--record", "run.json"});
+    ASSERT_TRUE(recorded.error.empty()) << recorded.error;
+    EXPECT_EQ(recorded.options.record, fs::path("run.json"));
+    auto replayed = Parse({"--replay", "run.json", "--stats"});
+    ASSERT_TRUE(replayed.error.empty()) << replayed.error;
+    EXPECT_EQ(replayed.options.replay, fs::path("run.json"));
+
     const std::vector<std::vector<const char*>> bad = {
         {"--frames"},
         {"--frames", "-3"},
@@ -70,7 +77,14 @@ TEST(CommandLine, GoodAndBadLines) {
         {"--autoplay", "--bot", "aggressive"},
         {"--bot", "idle"},
         {"--window"},
-        {"--autoplay", "--window", "--headless"}};
+        {"--autoplay", "--window", "--headless"},
+        {"--record"},
+        {"--replay", ""},
+        // a replay brings its own seed, level, save and touches
+        {"--replay", "run.json", "--seed", "1"},
+        {"--replay", "run.json", "--level", "2"},
+        {"--replay", "run.json", "--autoplay"},
+        {"--replay", "run.json", "--record", "again.json"}};
     for (const auto& args : bad) {
         EXPECT_FALSE(Parse(args).error.empty()) << args[0] << " " << args.size();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,56 @@ TEST_F(LifecycleTest, FixedStepUsesAccumulatorAndTimeScale) {
     scene.Frame(1.0f / 60);
     EXPECT_EQ(fixedCount(), 0);
     EXPECT_NEAR(scene.time().unscaledTime, 121.0 / 60, 1e-4);
+}
+
+// Restarting the fixed steps puts them on the same frames after the call, whatever was owed
+// and whether the call came before the frame's fixed steps (a Start) or after them (an
+// Update): the fixed updates of the next 12 frames come on the same frames.
+class RestartsFixedSteps : public Component {
+    ENGINE_COMPONENT(RestartsFixedSteps)
+public:
+    bool inStart = false;
+    bool restart = false;
+    void Start() override {
+        if (inStart) Restart();
+    }
+    void Update() override {
+        if (!inStart && restart) Restart();
+    }
+    void Restart() {
+        scene().RestartFixedSteps();
+        restart = false;
+    }
+};
+
+std::vector<size_t> FixedStepsAfterRestart(int framesBefore, bool inStart) {
+    Scene scene;
+    scene.CreateObject("o")->AddComponent<Logger>();
+    for (int i = 0; i < framesBefore; ++i)
+        scene.Frame(1.0f / 60);
+    auto* r = scene.CreateObject("r")->AddComponent<RestartsFixedSteps>();
+    r->inStart = inStart;
+    r->restart = true;
+    scene.Frame(1.0f / 60);  // the frame of the restart
+    std::vector<size_t> stepsPerFrame;
+    for (int i = 0; i < 12; ++i) {
+        g_calls.clear();
+        scene.Frame(1.0f / 60);
+        stepsPerFrame.push_back(static_cast<size_t>(
+            std::count(g_calls.begin(), g_calls.end(), std::string("L.FixedUpdate"))));
+    }
+    EXPECT_NEAR(scene.time().sinceFixedStep, 12 / 60.0 - 10 * 0.02, 1e-6)
+        << "what is left towards the next step, counted from the restart";
+    return stepsPerFrame;
+}
+
+TEST_F(LifecycleTest, RestartedFixedStepsFallOnTheSameFramesAfterwards) {
+    const std::vector<size_t> first = FixedStepsAfterRestart(0, true);
+    EXPECT_EQ(first, (std::vector<size_t>{0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}));
+    for (int before : {1, 2, 3, 4, 5, 7})
+        for (bool inStart : {true, false})
+            EXPECT_EQ(FixedStepsAfterRestart(before, inStart), first)
+                << before << " frames before, restarted in " << (inStart ? "Start" : "Update");
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {

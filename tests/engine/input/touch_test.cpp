@@ -187,4 +187,51 @@ TEST_F(TouchTest, HandlersMayInjectMoreInputForTheNextFrame) {
     EXPECT_EQ(log.back(), "update 0") << "the injected finger arrived a frame later";
 }
 
+// What a recorder hears, played back into a fresh touch layer, gives the same fingers in the
+// same order: mouse, touches and injected fingers, hovering and lifts where the finger was.
+TEST_F(TouchTest, RecordedEventsReplayToTheSameFingers) {
+    std::vector<std::pair<int, TouchEvent>> heard;
+    int frame = 0;
+    touch.SetRecorder([&](const TouchEvent& e) { heard.emplace_back(frame, e); });
+    auto play = [&] {
+        ++frame;
+        scene.Frame(0.016f);
+    };
+    Mouse(PointerAction::Move, 10, 10);  // hovering
+    Mouse(PointerAction::Down, 100, 200);
+    play();
+    Finger(PointerAction::Down, 7, 0.5f, 0.25f);
+    Mouse(PointerAction::Move, 120, 220);
+    play();
+    const int f = touch.InjectDown({5, 5});
+    Mouse(PointerAction::Up, 130, 230);
+    Finger(PointerAction::Up, 7, 0.5f, 0.5f);
+    play();
+    touch.InjectUp(f);
+    play();
+    const std::vector<std::string> live = log;
+    touch.SetRecorder(nullptr);
+    ASSERT_FALSE(heard.empty());
+
+    Scene other;
+    Touch& again = other.GetOrAddSystem<Touch>();
+    again.SetScreenSize(1080, 1920);
+    std::vector<std::string> replayed;
+    SubscriptionBag bag;
+    bag.Add(again.fingerDown().Subscribe(
+        [&](const FingerPtr& p) { replayed.push_back("down " + std::to_string(p->index)); }));
+    bag.Add(again.fingerUp().Subscribe(
+        [&](const FingerPtr& p) { replayed.push_back("up " + std::to_string(p->index)); }));
+    bag.Add(again.fingerUpdate().Subscribe(
+        [&](const FingerPtr& p) { replayed.push_back("update " + std::to_string(p->index)); }));
+    size_t next = 0;
+    for (int i = 1; i <= frame; ++i) {
+        while (next < heard.size() && heard[next].first == i)
+            again.Replay(heard[next++].second);
+        other.Frame(0.016f);
+    }
+    EXPECT_EQ(replayed, live);
+    EXPECT_EQ(again.pointerPosition(), touch.pointerPosition());
+}
+
 }  // namespace

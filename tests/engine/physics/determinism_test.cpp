@@ -24,8 +24,7 @@ public:
     }
 };
 
-uint64_t RunPile(uint64_t seed) {
-    Scene scene;
+uint64_t RunPileIn(Scene& scene, uint64_t seed) {
     Random random(seed);
     MakeFloor(scene);
     std::vector<SceneObject*> bodies;
@@ -55,11 +54,33 @@ uint64_t RunPile(uint64_t seed) {
     return hash;
 }
 
+uint64_t RunPile(uint64_t seed) {
+    Scene scene;
+    return RunPileIn(scene, seed);
+}
+
 TEST(Determinism, SameSeedAndInputsGiveTheSameFinalTransforms) {
     const uint64_t first = RunPile(7);
     // Objects and slots from the first run are freed and reused in between.
     EXPECT_EQ(RunPile(7), first);
     EXPECT_NE(RunPile(8), first);
+}
+
+// A world that held another pile, emptied and started afresh, steps the next pile exactly as a
+// new scene does; while anything is in it, it is left alone.
+TEST(Determinism, AWorldStartedAfreshStepsLikeANewOne) {
+    const uint64_t inANewScene = RunPile(7);
+    Scene scene;
+    RunPileIn(scene, 3);
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    EXPECT_FALSE(world.StartAfresh()) << "bodies are still in it";
+    for (SceneObject* root : scene.RootObjects())
+        scene.DestroyImmediate(root);
+    ASSERT_EQ(world.bodyCount(), 0);
+    EXPECT_TRUE(world.StartAfresh());
+    scene.RestartFixedSteps();
+    scene.Frame(0);  // the restart applies from the next frame on
+    EXPECT_EQ(RunPileIn(scene, 7), inANewScene);
 }
 
 }  // namespace
