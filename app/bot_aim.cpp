@@ -32,7 +32,10 @@ bool Visible(engine::Scene& scene, const engine::Puppet& puppet, const engine::V
     if (!engine::Physics::Raycast(scene, eye, dir, hit, dir.Magnitude() + 0.5f, SolidMask()))
         return false;
     const engine::Collider* c = hit.collider.Get();
-    return c && engine::Puppet::FindPuppet(*c) == &puppet;
+    if (!c || engine::Puppet::FindPuppet(*c) != &puppet) return false;
+    // A torn-off limb lying in front still belongs to the puppet, but nails in it hurt nobody.
+    const int m = engine::Puppet::FindMuscleIndex(*c);
+    return m < 0 || (m < puppet.muscleCount() && puppet.muscle(m).connected);
 }
 
 }  // namespace

@@ -190,13 +190,13 @@ std::optional<Recording> RecordingFromJson(std::string_view text, std::string& e
         const auto mode = it->is_object() && it->contains("mode") && (*it)["mode"].is_string()
                               ? engine::ParseLocalAdMode((*it)["mode"].get<std::string>())
                               : std::nullopt;
-        const bool countdownOk = it->is_object() && it->contains("countdown") &&
-                                 (*it)["countdown"].is_number() &&
-                                 (*it)["countdown"].get<double>() >= 0 &&
-                                 (*it)["countdown"].get<double>() <= 600;
+        const bool countdownOk =
+            it->is_object() && it->contains("countdown") && (*it)["countdown"].is_number() &&
+            (*it)["countdown"].get<double>() >= 0 && (*it)["countdown"].get<double>() <= 600;
         if (!mode || !countdownOk) {
-            error = "field \"ads\" is not {\"mode\": ready|none|noreward|fail, \"countdown\": "
-                    "0 to 600 s}";
+            error =
+                "field \"ads\" is not {\"mode\": ready|none|noreward|fail, \"countdown\": "
+                "0 to 600 s}";
             return std::nullopt;
         }
         r.ads.mode = *mode;

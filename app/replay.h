@@ -52,8 +52,8 @@ struct Recording {
     uint64_t seed = 1;
     int level = 0;  // the tester switch; 0 = the saved level
     std::map<std::string, int> remote;
-    bool tester = false;           // the testers' level-select window
-    engine::LocalAdSettings ads;  // how the rewarded videos behaved
+    bool tester = false;                      // the testers' level-select window
+    engine::LocalAdSettings ads;              // how the rewarded videos behaved
     std::map<std::string, int64_t> saveInts;  // the save at the start
     std::map<std::string, std::string> saveTexts;
     std::vector<ScreenChange> screens;
