@@ -1,7 +1,8 @@
 #include "app/replay.h"
 
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,6 +19,13 @@ namespace {
 
 constexpr int kFormat = 1;
 
+// The float's bits (std::bit_cast is missing from the browser build's library).
+uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
     h = (h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull;
@@ -29,9 +37,9 @@ void Digest(const engine::SceneObject& o, SceneDigest& d) {
     for (const char c : o.name())
         h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     const engine::Vec3 p = o.transform().position();
-    h = Mix(h, std::bit_cast<uint32_t>(p.x));
-    h = Mix(h, std::bit_cast<uint32_t>(p.y));
-    h = Mix(h, std::bit_cast<uint32_t>(p.z));
+    h = Mix(h, Bits(p.x));
+    h = Mix(h, Bits(p.y));
+    h = Mix(h, Bits(p.z));
     h = Mix(h, o.activeInHierarchy() ? 1 : 0);
     // A sum does not depend on the order objects are met in.
     d.positions += h;
