@@ -4,7 +4,7 @@ pieces of the boss levels."""
 import json
 
 from .common import FLOOR_HALF_WIDTH, THEMES, Tpl, hexc, pillar, renderer, solid, wall, write
-from .soldiers import measure
+from .soldiers import measure, rig_offsets
 
 
 BOSS_MATERIALS = {
@@ -71,23 +71,7 @@ def make_boss(kind):
         {"type": "AudioSource", "fields": {"clip": "Audios/hitBody", "volume": 0.9,
                                            "playOnAwake": False}}])
     d = m["d"]
-    local = {
-        "Bip001 Pelvis": (None, [0, m["hip"], 0]),
-        "Bip001 Spine": ("Bip001 Pelvis", [0, m["pelvis"], 0]),
-        "Bip001 Spine1": ("Bip001 Spine", [0, m["spine"], 0]),
-        "Bip001 Neck": ("Bip001 Spine1", [0, m["chest"], 0]),
-        "Bip001 Head": ("Bip001 Neck", [0, m["neck"], 0]),
-        "Bip001 L UpperArm": ("Bip001 Spine1", [-m["sh"], m["chest"] - m["drop"], 0]),
-        "Bip001 L Forearm": ("Bip001 L UpperArm", [0, -m["upper"], 0]),
-        "Bip001 L Hand": ("Bip001 L Forearm", [0, -m["fore"], 0]),
-        "Bip001 R UpperArm": ("Bip001 Spine1", [m["sh"], m["chest"] - m["drop"], 0]),
-        "Bip001 R Forearm": ("Bip001 R UpperArm", [0, -m["upper"], 0]),
-        "Bip001 R Hand": ("Bip001 R Forearm", [0, -m["fore"], 0]),
-        "Bip001 L Thigh": ("Bip001 Pelvis", [-m["hiph"], 0, 0]),
-        "Bip001 L Calf": ("Bip001 L Thigh", [0, -m["thigh"], 0]),
-        "Bip001 R Thigh": ("Bip001 Pelvis", [m["hiph"], 0, 0]),
-        "Bip001 R Calf": ("Bip001 R Thigh", [0, -m["thigh"], 0]),
-    }
+    local = rig_offsets(m)
 
     def cap(dia, length):
         return [dia, length + dia, dia]

@@ -8,6 +8,27 @@ from .common import Tpl, renderer, write
 
 # Enemy looks, from the humanoid rig's proportions.
 
+def rig_offsets(m):
+    """Each bone of the rig: its parent and its offset from it, from the measures of measure()."""
+    return {
+        "Bip001 Pelvis": (None, [0, m["hip"], 0]),
+        "Bip001 Spine": ("Bip001 Pelvis", [0, m["pelvis"], 0]),
+        "Bip001 Spine1": ("Bip001 Spine", [0, m["spine"], 0]),
+        "Bip001 Neck": ("Bip001 Spine1", [0, m["chest"], 0]),
+        "Bip001 Head": ("Bip001 Neck", [0, m["neck"], 0]),
+        "Bip001 L UpperArm": ("Bip001 Spine1", [-m["sh"], m["chest"] - m["drop"], 0]),
+        "Bip001 L Forearm": ("Bip001 L UpperArm", [0, -m["upper"], 0]),
+        "Bip001 L Hand": ("Bip001 L Forearm", [0, -m["fore"], 0]),
+        "Bip001 R UpperArm": ("Bip001 Spine1", [m["sh"], m["chest"] - m["drop"], 0]),
+        "Bip001 R Forearm": ("Bip001 R UpperArm", [0, -m["upper"], 0]),
+        "Bip001 R Hand": ("Bip001 R Forearm", [0, -m["fore"], 0]),
+        "Bip001 L Thigh": ("Bip001 Pelvis", [-m["hiph"], 0, 0]),
+        "Bip001 L Calf": ("Bip001 L Thigh", [0, -m["thigh"], 0]),
+        "Bip001 R Thigh": ("Bip001 Pelvis", [m["hiph"], 0, 0]),
+        "Bip001 R Calf": ("Bip001 R Thigh", [0, -m["thigh"], 0]),
+    }
+
+
 def measure(height, head=0.27, leg=0.34, arm=0.32, shoulder=0.30, hip=0.17, limb=0.085,
             torso_t=0.16):
     h = height
@@ -124,23 +145,7 @@ def make_enemy(kind, height, props, body, pants):
                                            "playOnAwake": False}}])
     d = m["d"]
     bones = {}
-    local = {
-        "Bip001 Pelvis": (None, [0, m["hip"], 0]),
-        "Bip001 Spine": ("Bip001 Pelvis", [0, m["pelvis"], 0]),
-        "Bip001 Spine1": ("Bip001 Spine", [0, m["spine"], 0]),
-        "Bip001 Neck": ("Bip001 Spine1", [0, m["chest"], 0]),
-        "Bip001 Head": ("Bip001 Neck", [0, m["neck"], 0]),
-        "Bip001 L UpperArm": ("Bip001 Spine1", [-m["sh"], m["chest"] - m["drop"], 0]),
-        "Bip001 L Forearm": ("Bip001 L UpperArm", [0, -m["upper"], 0]),
-        "Bip001 L Hand": ("Bip001 L Forearm", [0, -m["fore"], 0]),
-        "Bip001 R UpperArm": ("Bip001 Spine1", [m["sh"], m["chest"] - m["drop"], 0]),
-        "Bip001 R Forearm": ("Bip001 R UpperArm", [0, -m["upper"], 0]),
-        "Bip001 R Hand": ("Bip001 R Forearm", [0, -m["fore"], 0]),
-        "Bip001 L Thigh": ("Bip001 Pelvis", [-m["hiph"], 0, 0]),
-        "Bip001 L Calf": ("Bip001 L Thigh", [0, -m["thigh"], 0]),
-        "Bip001 R Thigh": ("Bip001 Pelvis", [m["hiph"], 0, 0]),
-        "Bip001 R Calf": ("Bip001 R Thigh", [0, -m["thigh"], 0]),
-    }
+    local = rig_offsets(m)
 
     def cap(dia, length):
         return [dia, length + dia, dia]
