@@ -97,15 +97,21 @@ def far_gateway(p, z, y=0.0, h=3.0):
         wall(p.t, p.geo, p.theme, "FarWall", [side * 3.05, y + h / 2, z], [3.5, h, 0.5])
 
 
-def piece_start(name, theme, variant):
-    p = Piece(name, theme)
+def start_ground(p, theme):
+    """A start piece's floor and side walls, and a gateway ahead: walls to nail enemies
+    against, open in the middle for the route."""
     t = p.t
     floor(t, p.geo, theme, -3, 13)
     side_walls(p, -3, 13)
-    # A gateway ahead: walls to nail enemies against, open in the middle for the route.
     for side in (-1, 1):
         wall(t, p.geo, theme, "GateWall", [side * 3.05, 1.8, 13.2], [3.5, 3.6, 0.6], True)
     wall(t, p.geo, theme, "GateLintel", [0, 3.3, 13.2], [2.6, 0.6, 0.6])
+
+
+def piece_start(name, theme, variant):
+    p = Piece(name, theme)
+    t = p.t
+    start_ground(p, theme)
     if variant == 1:
         crate(t, p.geo, "Crate", [-2.6, 0, 7.5])
         crate(t, p.geo, "Crate", [-2.6, 1.0, 7.5], 0.8, 20)

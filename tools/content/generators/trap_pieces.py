@@ -1,19 +1,15 @@
 """Start pieces with a trap beside the first group of soldiers ("start_<theme>_<trap>"): the
 switch is in view from the first point and the trap's reach lies across the soldiers' way to
 the player."""
-from .common import THEMES, crate, floor, pillar, solid, wall
+from .common import THEMES, crate, pillar, solid
 from .organs import box, guard_rail, oil_drum, trap
-from .pieces import PIECES, Piece, side_walls
+from .pieces import PIECES, Piece, start_ground
 
 
 def piece_trap(name, theme, kind):
     p = Piece(name, theme)
     t = p.t
-    floor(t, p.geo, theme, -3, 13)
-    side_walls(p, -3, 13)
-    for side in (-1, 1):
-        wall(t, p.geo, theme, "GateWall", [side * 3.05, 1.8, 13.2], [3.5, 3.6, 0.6], True)
-    wall(t, p.geo, theme, "GateLintel", [0, 3.3, 13.2], [2.6, 0.6, 0.6])
+    start_ground(p, theme)
     crate(t, p.geo, "Crate", [-3.2, 0, 11.0])
     a = p.point([0, 0, 0])
     p.point([0, 0, 11.5])
