@@ -16,6 +16,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/settings_service.h"
+#include "engine/puppet/behaviour_puppet.h"
 #include "engine/puppet/puppet.h"
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_renderer.h"
@@ -459,6 +460,42 @@ TEST_F(NailImpactTest, CarriedBoneReachingTheGroundKeepsTheNailAndTheEnemyStands
     EXPECT_EQ(nail->transform().parent(), &bone->transform());
     EXPECT_EQ(nail->sceneObject().layer(), Layer("NoCollison"));
     EXPECT_EQ(e->PinWeight(), 1.0f);
+}
+
+// A nail fired steeply down into a soldier lying on a thin floor drives the bone it carries
+// ahead of its tip into the slab before its own ray meets the floor. Let go there, the bone
+// must come back out on top: pushed out of the slab's underside, the body would lie beneath
+// the floor and never get up.
+TEST_F(NailImpactTest, BoneCarriedIntoAThinFloorIsLetGoOnTopAndTheEnemyGetsUp) {
+    scene.DestroyImmediate(floor);
+    Box("Slab", "Ground", "Untagged", {0, -0.1f, 5}, {10, 0.2f, 10});
+    Enemy* e = Spawn({0, 0, 5});
+    e->SetPinWeight(0, 0);
+    Run(1.5f);  // lying still
+    e->SetPinWeight(0, 0);
+    const Vec3 aim = Bone(*e, HumanoidBone::Pelvis)->bounds().center;
+    ASSERT_LT(aim.y, 0.4f) << "lies on the floor";
+    Bullet* nail = Fire(aim + Vec3{0, 2.5f, -0.4f}, aim, 60);
+    ASSERT_TRUE(StepUntil([&] { return !nail->NailingColliders().empty(); }));
+    engine::Collider* bone = nail->NailingColliders()[0].Get();
+    ASSERT_NE(bone, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return !nail->isMoving; }, 20));
+    engine::Rigidbody* body = bone->attachedRigidbody();
+    ASSERT_NE(body, nullptr);
+    engine::Rigidbody* hips = e->puppet->BoneBody(HumanoidBone::Pelvis);
+    Run(0.5f);
+    EXPECT_GT(body->position().y, 0.0f) << bone->sceneObject().name() << " stays on the slab";
+    // Up within the get-up time (the balance waits for the body to lie still, then plays the
+    // get-up), standing on the slab.
+    auto* balance = e->puppet->GetComponent<engine::BehaviourPuppet>();
+    ASSERT_NE(balance, nullptr);
+    EXPECT_TRUE(StepUntil(
+        [&] {
+            return balance->balanceState() == engine::BalanceState::Puppet && e->PinWeight() == 1;
+        },
+        int(6 / 0.02f)));
+    Run(1.0f);
+    EXPECT_GT(hips->position().y, 0.4f) << "standing";
 }
 
 // A boss's bones take hurt but never go limp; arms and the pelvis are cut off at their limits

@@ -1,10 +1,14 @@
 #include "game/player/projectiles/nail_helpers.h"
 
+#include <algorithm>
+
 #include "engine/core/layers.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/fixed_joint.h"
+#include "engine/physics/physics_queries.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/puppet/puppet.h"
 #include "game/base/common.h"
@@ -55,6 +59,30 @@ void ShrinkCharacterCapsule(const engine::Collider& collider) {
     if (!capsule) return;
     capsule->SetHeight(0.3f);
     capsule->SetCenter({0, 0.18f, 0});
+}
+
+void BringOutOfSolid(const engine::Vec3& from, engine::Collider& bone) {
+    engine::Rigidbody* body = bone.attachedRigidbody();
+    if (!body || body->isKinematic()) return;
+    const engine::Vec3 centre = body->position();
+    const engine::Vec3 to = centre - from;
+    const float dist = to.Magnitude();
+    if (dist < 1e-4f) return;
+    int solid = 0;
+    for (const char* name : {"Ground", "Obstacle"})
+        if (const int layer = engine::Layers::NameToLayer(name); layer >= 0) solid |= 1 << layer;
+    engine::RaycastHit surface;
+    if (!engine::Physics::Raycast(bone.scene(), from, to / dist, surface, dist, solid,
+                                  engine::QueryTriggerInteraction::Ignore))
+        return;
+    // Its thinnest half-size clears the surface; the contact margin does the rest.
+    const engine::Vec3 e = bone.bounds().extents;
+    float clearance = std::min({e.x, e.y, e.z});
+    if (!(clearance > 0.01f)) clearance = 0.1f;
+    body->MovePosition(surface.point + surface.normal * clearance);
+    const engine::Vec3 v = body->velocity();
+    const float into = engine::Dot(v, surface.normal);
+    if (into < 0) body->SetVelocity(v - surface.normal * into);
 }
 
 }  // namespace NailHelpers

@@ -47,6 +47,7 @@ void LetGo(Bullet& nail, Collider& bone) {
         nail.scene().Destroy(joint);
     if (engine::Rigidbody* body = bone.attachedRigidbody())
         body->SetConstraints(engine::kConstraintsNone);
+    NailHelpers::BringOutOfSolid(nail.transform().position(), bone);
 }
 
 }  // namespace

@@ -50,8 +50,10 @@ void Bullet::StopMove() {
     if (skewer().bones.empty()) return;
     Collider* bone = skewer().bones.front().Get();
     if (!bone) return;
+    const engine::Vec3 reached = transform().position();
     NailingIntoWithRemoveRig(&bone->sceneObject(), false, "NoCollison");
     Unjoin(*bone, nullptr);
+    NailHelpers::BringOutOfSolid(reached, *bone);
     Enemy* e = EnemyOf(*bone);
     if (!e) return;
     Enemy* up = e->hungOnEnemy ? e->hungOnEnemy.Get() : e;
