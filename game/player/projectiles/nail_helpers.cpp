@@ -75,6 +75,9 @@ void BringOutOfSolid(const engine::Vec3& from, engine::Collider& bone) {
     if (!engine::Physics::Raycast(bone.scene(), from, to / dist, surface, dist, solid,
                                   engine::QueryTriggerInteraction::Ignore))
         return;
+    // Only a bone pressed down into the top of a slab: a nail that strayed below the level
+    // would otherwise meet an underside or an edge and put the bone beneath the floor.
+    if (surface.normal.y < 0.5f) return;
     // Its thinnest half-size clears the surface; the contact margin does the rest.
     const engine::Vec3 e = bone.bounds().extents;
     float clearance = std::min({e.x, e.y, e.z});

@@ -28,10 +28,10 @@ void JoinToNail(Bullet& nail, engine::Collider& collider, bool freezeRotation);
 // Whether any bone from the puppet's pelvis down is already held by a fixed joint.
 bool HangsOnAJoint(const engine::Collider& collider, bool pelvisOnly);
 // A carried bone runs ahead of the nail's tip with its collider off, so by the time the nail
-// meets a floor or wall the bone may be inside it; let go there, the physics would push it out
-// of the far side of a thin slab and the body would lie beneath the floor for good. Puts the
-// bone back on the near side of the first floor or wall between `from` (a point the nail
-// reached from the open) and the bone, and stops it moving further in.
+// meets a floor the bone may be inside it; let go there, the physics would push it out of the
+// underside of a thin slab and the body would lie beneath the floor for good. Puts the bone
+// back on top of the first upward-facing floor or wall surface between `from` (where the nail
+// is) and the bone, and stops it moving further in.
 void BringOutOfSolid(const engine::Vec3& from, engine::Collider& bone);
 // The animated character keeps a small body while its ragdoll is carried off.
 void ShrinkCharacterCapsule(const engine::Collider& collider);
