@@ -109,6 +109,9 @@ void TakeMoments(Options o, const std::vector<Moment>& moments, const fs::path& 
 }
 
 TEST(Screenshots, FightAndWinWindow) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "pictures are taken by the release build";
+#endif
     const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
     fs::create_directories(shots);
     auto anyEnemy = [](engine::Scene& s, auto pred) {
