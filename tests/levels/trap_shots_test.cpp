@@ -13,6 +13,7 @@
 #include "engine/platform/settings_store.h"
 #include "engine/render/camera.h"
 #include "game/base/impacts.h"
+#include "game/enemies/enemy.h"
 #include "game/game_flow/scenes.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
@@ -64,7 +65,7 @@ bool InView(engine::Scene& s, const engine::Vec3& at, float reach, float margin 
     return v.z > 0 && v.x > margin && v.x < 1 - margin && v.y > margin && v.y < 1 - margin;
 }
 
-// A nail of the player's in flight about to meet `at`: the camera has turned to the target.
+// A nail of the player's in flight about to meet `at`: the trap a moment before it goes off.
 bool NailClosingOn(engine::Scene& s, const engine::Vec3& at) {
     for (Bullet* nail : s.FindObjectsOfType<Bullet>()) {
         if (!nail->isActiveAndEnabled() || !nail->isMoving || nail->IsStopMove()) continue;
@@ -84,7 +85,9 @@ struct TrapCase {
     float moves = 0;
 };
 
-void PrintTo(const TrapCase& c, std::ostream* os) { *os << c.kind << " on level " << c.level; }
+void PrintTo(const TrapCase& c, std::ostream* os) {
+    *os << c.kind << " on level " << c.level;
+}
 
 class TrapShots : public testing::TestWithParam<TrapCase> {};
 
@@ -111,8 +114,8 @@ TEST_P(TrapShots, BeforeAndAfterItGoesOff) {
                  heldAt = at;
                  return false;
              }
-             return c.moves <= 0 || ((at - heldAt).Magnitude() >= c.moves &&
-                                     InView(s, at, 30, 0.2f));
+             return c.moves <= 0 ||
+                    ((at - heldAt).Magnitude() >= c.moves && InView(s, at, 30, 0.2f));
          }},
     };
     TempDir dir;
@@ -121,18 +124,16 @@ TEST_P(TrapShots, BeforeAndAfterItGoesOff) {
 
 // Each kind's first level in the table; the delays let the volley fly and the jaws meet
 // before the camera turns away to the next soldier.
-INSTANTIATE_TEST_SUITE_P(Traps, TrapShots,
-                         testing::Values(TrapCase{6, "OrganArrow", "arrow", 14},
-                                         TrapCase{9, "OrganGround", "ground", 24},
-                                         TrapCase{11, "OrganBall", "ball", 32},
-                                         TrapCase{13, "OrganSky", "sky", 24},
-                                         TrapCase{16, "OrganGrind", "grind", 16},
-                                         TrapCase{19, "OrganRollPrick", "rollprick", 0, 2.0f}),
-                         [](const testing::TestParamInfo<TrapCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Traps, TrapShots,
+    testing::Values(TrapCase{6, "OrganArrow", "arrow", 14},
+                    TrapCase{9, "OrganGround", "ground", 24}, TrapCase{11, "OrganBall", "ball", 32},
+                    TrapCase{13, "OrganSky", "sky", 24}, TrapCase{16, "OrganGrind", "grind", 16},
+                    TrapCase{19, "OrganRollPrick", "rollprick", 0, 2.0f}),
+    [](const testing::TestParamInfo<TrapCase>& info) { return std::string(info.param.name); });
 
-// Level 4 opens on drums among the soldiers.
+// Level 4 opens on a drum between two soldiers: the picture is of the first blast near the
+// player that reaches a soldier, as the bodies fly.
 TEST(DrumShots, ABlastThrowsSoldiers) {
     TempDir dir;
     int blasts = 0;
@@ -140,15 +141,21 @@ TEST(DrumShots, ABlastThrowsSoldiers) {
     const std::vector<pictures::Moment> moments = {
         {"drum_blast.png", 8, [&](engine::Scene&) { return blasts > 0; }},
     };
-    pictures::TakeMoments(StandingAt(dir, 4), moments, pictures::Folder(),
-                          [&](engine::Scene& s, int64_t) {
-                              if (watch.active() || s.activeSceneName() != Scenes::kGame) return;
-                              watch = Impacts::Of(s).Subscribe([&blasts, &s](const Hit& hit) {
-                                  if (hit.source == HitSource::Blast && hit.by &&
-                                      hit.by == hit.target && InView(s, hit.point, 12))
-                                      ++blasts;
-                              });
-                          });
+    auto reached = [](engine::Scene& s, const Hit& blast) {
+        for (Enemy* e : s.FindObjectsOfType<Enemy>())
+            if ((e->transform().position() - blast.point).Magnitude() <= blast.radius) return true;
+        return false;
+    };
+    pictures::TakeMoments(
+        StandingAt(dir, 4), moments, pictures::Folder(), [&](engine::Scene& s, int64_t) {
+            if (watch.active() || s.activeSceneName() != Scenes::kGame) return;
+            // A drum going off names itself as both what struck and what was struck.
+            watch = Impacts::Of(s).Subscribe([&](const Hit& hit) {
+                if (hit.source == HitSource::Blast && hit.by && hit.by == hit.target &&
+                    InView(s, hit.point, 12) && reached(s, hit))
+                    ++blasts;
+            });
+        });
 }
 
 }  // namespace
