@@ -547,6 +547,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
                 if (!shot && hooks.capture) shot = hooks.capture(scene, frames);
                 if (shot) pictures.Write(scene, *shot);
             }
+            if (hooks.stop && hooks.stop(scene, frames)) break;
 
             if (endedAt < 0 && bot.finished()) {
                 finishRun(bot.won());

@@ -133,6 +133,9 @@ struct AutoplayHooks {
     std::function<void(engine::Scene&, int64_t frame)> afterFrame;
     // Called as each level ends.
     std::function<void(const AutoplayResult&)> onLevel;
+    // Asked after every frame, once its picture is written: true ends the play there (the
+    // level in play is not reported). Pictures of one moment need not wait for a whole level.
+    std::function<bool(engine::Scene&, int64_t frame)> stop;
     // In a window, hold 60 fps; off, frames follow each other at once (for measuring).
     bool paced = true;
 };

@@ -2,10 +2,7 @@
 // save, kept in the build folder (screenshots/) so they can be looked at.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
-#include <map>
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
@@ -15,7 +12,6 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/puppet/puppet.h"
-#include "engine/render/image_io.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/enemies/enemy.h"
 #include "game/game_flow/game.h"
@@ -25,6 +21,7 @@
 #include "game/ui/main_ui.h"
 #include "game/ui/set_up.h"
 #include "game/ui/settle.h"
+#include "tests/screenshot_moments.h"
 
 namespace fs = std::filesystem;
 
@@ -57,63 +54,14 @@ bool FullSize(const engine::SceneObject* o) {
     return o && o->activeInHierarchy() && o->transform().localScale().x > 0.999f;
 }
 
-// Each picture is taken a few frames after the moment it shows first happens, so the motion
-// has started (a limb flying, a body hanging).
-struct Moment {
-    const char* file;
-    int delay;
-    std::function<bool(engine::Scene&)> happened;
-    bool required = true;  // false: the bot's play need not bring it about
-};
-
-// Plays with the capture hook taking each moment once (a few frames after it first happens)
-// and checks every required picture was written at the window's size.
-void TakeMoments(Options o, const std::vector<Moment>& moments, const fs::path& shots,
-                 std::function<void(engine::Scene&, int64_t)> afterFrame = {}) {
-    std::map<std::string, int64_t> due;  // file -> frame to take it
-    std::map<std::string, bool> taken;
-    AutoplayHooks hooks;
-    hooks.afterFrame = std::move(afterFrame);
-    hooks.capture = [&](engine::Scene& scene,
-                        int64_t frame) -> std::optional<std::filesystem::path> {
-        for (const Moment& m : moments) {
-            if (taken[m.file]) continue;
-            if (!due.count(m.file) && m.happened(scene)) due[m.file] = frame + m.delay;
-            if (due.count(m.file) && frame >= due[m.file]) {
-                taken[m.file] = true;
-                return shots / m.file;  // one picture per frame at most
-            }
-        }
-        return std::nullopt;
-    };
-    std::string tmpl = (fs::temp_directory_path() / "pinfall-shots-XXXXXX").string();
-    const fs::path dir = mkdtemp(tmpl.data());
-    for (const Moment& m : moments)
-        fs::remove(shots / m.file);
-    o.dataDir = dir;
-    std::vector<AutoplayResult> results;
-    ASSERT_EQ(RunAutoplay(o, results, hooks), kExitOk);
-    fs::remove_all(dir);
-    for (const Moment& m : moments) {
-        SCOPED_TRACE(m.file);
-        if (!m.required && !taken[m.file]) {
-            std::cout << m.file << ": the bot's play did not bring that about\n";
-            continue;
-        }
-        ASSERT_TRUE(taken[m.file]) << "that moment never came";
-        engine::ImagePtr shot = engine::LoadImageFile(shots / m.file);
-        ASSERT_TRUE(shot);
-        EXPECT_EQ(shot->width, 540);
-        EXPECT_EQ(shot->height, 960);
-    }
-}
+using pictures::Moment;
+using pictures::TakeMoments;
 
 TEST(Screenshots, FightAndWinWindow) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "pictures are taken by the release build";
 #endif
-    const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
-    fs::create_directories(shots);
+    const fs::path shots = pictures::Folder();
     auto anyEnemy = [](engine::Scene& s, auto pred) {
         for (Enemy* e : s.FindObjectsOfType<Enemy>())
             if (pred(*e)) return true;
@@ -168,8 +116,7 @@ TEST(Screenshots, HudDrawerFailWindowAndAdvert) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "pictures are taken by the release build";
 #endif
-    const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
-    fs::create_directories(shots);
+    const fs::path shots = pictures::Folder();
     auto state = [](engine::Scene&) {
         Game* g = Game::Existing();
         return g ? g->GetState() : GameState::Ready;

@@ -127,7 +127,8 @@ def arrow_template():
         x = -1.5 + (i % 8) * (3.0 / 7)
         y = 0.8 + (i // 8) * 0.7
         nail(t, arrows, [x, y, 0.3], [0, 0, 0], "Bullet/Bullet_2")
-    switch(t, r, "OrganArrow", [0, 2.2, -0.35])
+    # At the far end, so it is in view from a point down the route beside the launcher.
+    switch(t, r, "OrganArrow", [1.3, 2.2, -0.35])
     return t.doc()
 
 
@@ -147,9 +148,10 @@ def ground_template(kind="OrganGround"):
         x = -1.2 + (i % 5) * 0.6
         z = -1.2 + (i // 5) * 0.6
         nail(t, r, [x, y - 0.25 if sky else -0.35, z], [90, 0, 0] if sky else [-90, 0, 0])
-    post_x = 1.9
-    box(t, "Post", r, [post_x, 0.6, -1.4], [0.25, 1.2, 0.25], "organ_body")
-    switch(t, r, kind, [post_x, 1.3, -1.4])
+    # Just off the plate's right edge, within a narrow portrait view of the plate.
+    post_x, post_z = 1.8, 0.4
+    box(t, "Post", r, [post_x, 0.6, post_z], [0.25, 1.2, 0.25], "organ_body")
+    switch(t, r, kind, [post_x, 1.3, post_z])
     return t.doc()
 
 
@@ -193,8 +195,9 @@ def grind_template():
                 z = -1.0 + (k % 3) * 1.0
                 y = 0.4 + (k // 3) * 0.8
                 t.node("Ray", spikes, pos=[-0.3, y, z], rot=[0, -90, 0])
-    box(t, "Post", r, [2.4, 1.4, -1.7], [0.25, 2.8, 0.25], "organ_body")
-    switch(t, r, "OrganGrind", [2.4, 2.9, -1.7])
+    # Behind the gap and above the soldiers' heads, so the switch is in view between the jaws.
+    box(t, "Post", r, [1.5, 1.4, 1.8], [0.25, 2.8, 0.25], "organ_body")
+    switch(t, r, "OrganGrind", [1.5, 2.9, 1.8])
     return t.doc()
 
 

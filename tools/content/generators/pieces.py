@@ -115,7 +115,8 @@ def piece_start(name, theme, variant):
     if variant == 1:
         crate(t, p.geo, "Crate", [-2.6, 0, 7.5])
         crate(t, p.geo, "Crate", [-2.6, 1.0, 7.5], 0.8, 20)
-        barrel_or_drum(t, p.geo, [2.9, 0, 9.5], [2.2, 0, 11.2])
+        # The drum between the two guards, within its blast of both.
+        barrel_or_drum(t, p.geo, [2.9, 0, 9.5], [0.8, 0, 10.6])
         pillar(t, p.geo, "Pillar", [3.2, 0, 4.5])
         gem(t, p.geo, [-2.6, 2.6, 7.5])
     else:

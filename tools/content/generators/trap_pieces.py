@@ -15,10 +15,11 @@ def piece_trap(name, theme, kind):
     p.point([0, 0, 11.5])
     guards = [[-1.0, 0, 7.0], [1.2, 0, 7.6], [0.0, 0, 9.0]]
     if kind == "OrganArrow":
-        # On the right wall, shooting across the yard.
-        trap(t, p.geo, kind, [2.6, 0, 8.4], yaw=-90)
+        # Standing off the right wall, shooting across the yard; the portrait view from the
+        # first point reaches about 0.3 units aside per unit ahead.
+        trap(t, p.geo, kind, [2.0, 0, 8.4], yaw=-90)
     elif kind == "OrganBall":
-        trap(t, p.geo, kind, [2.6, 0, 7.0], yaw=-90)
+        trap(t, p.geo, kind, [1.9, 0, 8.6], yaw=-90)
     elif kind == "OrganGround":
         trap(t, p.geo, kind, [0, 0, 7.2])
     elif kind == "OrganSky":
@@ -29,11 +30,11 @@ def piece_trap(name, theme, kind):
         trap(t, p.geo, kind, [0, 0, 7.6])
     elif kind == "OrganRollPrick":
         # A ramp on the right; the roller drops onto it, rolls across the soldiers' way and
-        # stops at the rail along the left wall.
-        solid(t, "Ramp", p.geo, [2.9, 0.5, 7.6], [2.2, 0.2, 3.2], "prop_ramp", "Ground",
+        # stops at the rail along the left wall. Set back, so the held roller is in view.
+        solid(t, "Ramp", p.geo, [2.6, 0.5, 9.6], [2.2, 0.2, 3.2], "prop_ramp", "Ground",
               rot=[0, 0, 25])
-        trap(t, p.geo, kind, [3.0, 2.2, 7.6])
-        guard_rail(t, p.geo, "GuardRail", [-3.2, 0, 7.6], 4.0)
+        trap(t, p.geo, kind, [2.7, 2.2, 9.6])
+        guard_rail(t, p.geo, "GuardRail", [-3.2, 0, 9.2], 3.0)
     if kind != "OrganRollPrick":
         oil_drum(t, p.geo, "OilDrum", [-3.3, 0, 9.4])
     for g in guards:
