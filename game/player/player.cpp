@@ -317,7 +317,6 @@ void Player::LandingShake() {
     engine::VirtualCamera* vc = virtualCamera.Get();
     if (!p || !vc) return;
     p->isShakeScreen = false;
-    engine::Handle<engine::SceneObject> before = vc->lookAt;
     vc->lookAt = nullptr;
     engine::Transform& ct = vc->transform();
     const Vec3 e = ct.localEulerAngles();
@@ -328,11 +327,11 @@ void Player::LandingShake() {
     seq.Append(te.LocalRotate(ct, {e.x, e.y, e.z - 3}, 0.15f, engine::RotateMode::Euler));
     seq.Append(te.LocalRotate(ct, e, 0.1f, engine::RotateMode::Euler));
     seq.AppendInterval(0.5f);
-    // The look-at target comes back after the shake; this rig has none by default, so the
-    // one it had is restored rather than the player's feet.
+    // The camera looks at the player again once the shake is over.
     engine::Handle<engine::VirtualCamera> cam = vc;
-    seq.AppendCallback([cam, before] {
-        if (engine::VirtualCamera* c = cam.Get()) c->lookAt = before;
+    engine::Handle<engine::SceneObject> self = &sceneObject();
+    seq.AppendCallback([cam, self] {
+        if (engine::VirtualCamera* c = cam.Get()) c->lookAt = self;
     });
     seq.SetOwner(this);
 }
