@@ -15,44 +15,42 @@ namespace {
 
 struct BoneKind {
     std::string_view name;
-    // Whether the bone can be torn off on its own, and so has a HumanSkeleton of its own.
-    bool own;
     HumanSkeleton::Type type;
     // The armour that covers this bone, if it can wear any.
     bool armoured;
     BodyType armour;
 };
 
-// The bones that can be torn off: the pelvis (the body), the head and the limbs, with one Arm
-// or Leg bone per limb (the upper one) so the limb counts read "legs" and "arms". The trunk
-// and the neck are part of the body: they have no skeleton of their own, so a hit on them
-// finds the pelvis's above them.
+// One Arm or Leg bone per limb (the upper one), so the limb counts read "legs" and "arms";
+// the trunk is the body: hurting it to the limit kills like the pelvis.
 constexpr BoneKind kBones[] = {
-    {"Bip001 Pelvis", true, HumanSkeleton::Type::Pelvis, true, BodyType::Pelvis},
-    {"Bip001 Spine", false, HumanSkeleton::Type::None, true, BodyType::Pelvis},
-    {"Bip001 Spine1", false, HumanSkeleton::Type::None, true, BodyType::Pelvis},
-    {"Bip001 Neck", false, HumanSkeleton::Type::None, false, BodyType::Pelvis},
-    {"Bip001 Head", true, HumanSkeleton::Type::Head, true, BodyType::Head},
-    {"Bip001 L UpperArm", true, HumanSkeleton::Type::Arm, true, BodyType::Arm},
-    {"Bip001 L Forearm", true, HumanSkeleton::Type::None, true, BodyType::Arm},
-    {"Bip001 L Hand", true, HumanSkeleton::Type::None, false, BodyType::Arm},
-    {"Bip001 R UpperArm", true, HumanSkeleton::Type::Arm, true, BodyType::Arm},
-    {"Bip001 R Forearm", true, HumanSkeleton::Type::None, true, BodyType::Arm},
-    {"Bip001 R Hand", true, HumanSkeleton::Type::None, false, BodyType::Arm},
-    {"Bip001 L Thigh", true, HumanSkeleton::Type::Leg, false, BodyType::Leg},
-    {"Bip001 L Calf", true, HumanSkeleton::Type::None, true, BodyType::Leg},
-    {"Bip001 R Thigh", true, HumanSkeleton::Type::Leg, false, BodyType::Leg},
-    {"Bip001 R Calf", true, HumanSkeleton::Type::None, true, BodyType::Leg},
+    {"Bip001 Pelvis", HumanSkeleton::Type::Pelvis, true, BodyType::Pelvis},
+    {"Bip001 Spine", HumanSkeleton::Type::Pelvis, true, BodyType::Pelvis},
+    {"Bip001 Spine1", HumanSkeleton::Type::Pelvis, true, BodyType::Pelvis},
+    {"Bip001 Neck", HumanSkeleton::Type::Pelvis, false, BodyType::Pelvis},
+    {"Bip001 Head", HumanSkeleton::Type::Head, true, BodyType::Head},
+    {"Bip001 L UpperArm", HumanSkeleton::Type::Arm, true, BodyType::Arm},
+    {"Bip001 L Forearm", HumanSkeleton::Type::None, true, BodyType::Arm},
+    {"Bip001 L Hand", HumanSkeleton::Type::None, false, BodyType::Arm},
+    {"Bip001 R UpperArm", HumanSkeleton::Type::Arm, true, BodyType::Arm},
+    {"Bip001 R Forearm", HumanSkeleton::Type::None, true, BodyType::Arm},
+    {"Bip001 R Hand", HumanSkeleton::Type::None, false, BodyType::Arm},
+    {"Bip001 L Thigh", HumanSkeleton::Type::Leg, false, BodyType::Leg},
+    {"Bip001 L Calf", HumanSkeleton::Type::None, true, BodyType::Leg},
+    {"Bip001 R Thigh", HumanSkeleton::Type::Leg, false, BodyType::Leg},
+    {"Bip001 R Calf", HumanSkeleton::Type::None, true, BodyType::Leg},
 };
 
 // Armour sits a little proud of the bone, so a nail meets it first.
 constexpr float kArmourGrow = 1.15f;
 
 // A copy of the bone's shape, grown, on a child named like the bone.
-void AddArmourCollider(engine::Collider& bone, BodyType part, std::string_view boneName) {
+void AddArmourCollider(engine::Collider& bone, BodyType part) {
     engine::SceneObject& holder = bone.sceneObject();
     engine::SceneObject* obj =
-        holder.scene().CreateObject(std::string(boneName), &holder.transform());
+        holder.scene().CreateObject(std::string(holder.name()), &holder.transform());
+    if (auto* link = holder.GetComponentInParent<HumanSkeleton>())
+        obj->SetName(link->sceneObject().name());
     obj->SetLayer(engine::Layers::NameToLayer("Enemy"));
     if (auto* c = dynamic_cast<engine::CapsuleCollider*>(&bone)) {
         auto* a = obj->AddComponent<engine::CapsuleCollider>();
@@ -73,13 +71,6 @@ void AddArmourCollider(engine::Collider& bone, BodyType part, std::string_view b
     obj->AddComponent<HumanBody>()->bodyType = part;
 }
 
-// The armour collider made for this bone: a descendant named like it.
-bool HasArmourCollider(engine::SceneObject& bone) {
-    for (HumanBody* b : bone.GetComponentsInChildren<HumanBody>(true))
-        if (b->sceneObject().name() == bone.name()) return true;
-    return false;
-}
-
 }  // namespace
 
 void Enemy::SetUpBody() {
@@ -91,12 +82,12 @@ void Enemy::SetUpBody() {
             if (engine::SceneObject* o = p->muscle(i).object.Get(); o && o->name() == k.name)
                 bone = o;
         // A clone of a set-up enemy already carries them.
-        if (!bone || bone->GetComponent<HumanSkeleton>() || HasArmourCollider(*bone)) continue;
-        if (k.own) bone->AddComponent<HumanSkeleton>()->type = k.type;
+        if (!bone || bone->GetComponent<HumanSkeleton>()) continue;
+        bone->AddComponent<HumanSkeleton>()->type = k.type;
         // Only the parts that wear armour get the armour's larger collider.
         if (!k.armoured || !HasArmor(k.armour)) continue;
         engine::Collider* shape = bone->GetComponent<engine::Collider>();
         if (!shape) shape = bone->GetComponentInChildren<engine::Collider>(true);
-        if (shape) AddArmourCollider(*shape, k.armour, k.name);
+        if (shape) AddArmourCollider(*shape, k.armour);
     }
 }

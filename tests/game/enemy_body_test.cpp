@@ -21,29 +21,22 @@ TEST_F(EnemyBodyTest, EveryRagdollBoneKnowsItsKind) {
     struct Row {
         HumanoidBone bone;
         T type;
-        // Torn off on its own; the trunk and the neck are part of the body, the pelvis's.
-        bool own;
     };
-    HumanSkeleton* pelvis = Skeleton(*e, HumanoidBone::Pelvis);
-    for (const Row& r : std::vector<Row>{{HumanoidBone::Pelvis, T::Pelvis, true},
-                                         {HumanoidBone::Spine, T::Pelvis, false},
-                                         {HumanoidBone::Spine1, T::Pelvis, false},
-                                         {HumanoidBone::Neck, T::Pelvis, false},
-                                         {HumanoidBone::Head, T::Head, true},
-                                         {HumanoidBone::LUpperArm, T::Arm, true},
-                                         {HumanoidBone::RUpperArm, T::Arm, true},
-                                         {HumanoidBone::LForearm, T::None, true},
-                                         {HumanoidBone::RHand, T::None, true},
-                                         {HumanoidBone::LThigh, T::Leg, true},
-                                         {HumanoidBone::RThigh, T::Leg, true},
-                                         {HumanoidBone::LCalf, T::None, true}}) {
+    for (const Row& r : std::vector<Row>{{HumanoidBone::Pelvis, T::Pelvis},
+                                         {HumanoidBone::Spine, T::Pelvis},
+                                         {HumanoidBone::Spine1, T::Pelvis},
+                                         {HumanoidBone::Neck, T::Pelvis},
+                                         {HumanoidBone::Head, T::Head},
+                                         {HumanoidBone::LUpperArm, T::Arm},
+                                         {HumanoidBone::RUpperArm, T::Arm},
+                                         {HumanoidBone::LForearm, T::None},
+                                         {HumanoidBone::RHand, T::None},
+                                         {HumanoidBone::LThigh, T::Leg},
+                                         {HumanoidBone::RThigh, T::Leg},
+                                         {HumanoidBone::LCalf, T::None}}) {
         SCOPED_TRACE(engine::HumanoidBoneName(r.bone));
-        HumanSkeleton* sk = HumanSkeleton::Of(*BoneObject(*e, r.bone));
+        HumanSkeleton* sk = Skeleton(*e, r.bone);
         ASSERT_NE(sk, nullptr);
-        EXPECT_EQ(Skeleton(*e, r.bone) != nullptr, r.own);
-        if (!r.own) {
-            EXPECT_EQ(sk, pelvis) << "a hit on it is a hit on the body";
-        }
         EXPECT_EQ(sk->type, r.type);
         EXPECT_EQ(sk->enemy.Get(), e);
         EXPECT_EQ(sk->puppet.Get(), e->puppet.Get());
@@ -204,7 +197,7 @@ TEST_F(EnemyBodyTest, FastHitsKnockDownForASecond) {
         {"the other is skewered", limb, 3, false, 1, true, false, false},
         {"this one is skewered", limb, 3, false, 1, false, true, false},
     };
-    HumanSkeleton* bone = Skeleton(*e, HumanoidBone::Pelvis);
+    HumanSkeleton* bone = Skeleton(*e, HumanoidBone::Spine);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         e->isBoss = c.boss;
@@ -232,7 +225,7 @@ TEST_F(EnemyBodyTest, ABodyPartOfItsOwnPuppetNeverKnocksItDown) {
     hit.collider = ownArm->GetComponent<engine::Collider>();
     hit.rigidbody = ownArm->GetComponent<engine::Rigidbody>();
     hit.relativeVelocity = Vec3{0, 0, 9};
-    Skeleton(*e, HumanoidBone::Pelvis)->OnCollisionEnter(hit);
+    Skeleton(*e, HumanoidBone::Spine1)->OnCollisionEnter(hit);
     EXPECT_EQ(e->PinWeight(), 1.0f);
 }
 

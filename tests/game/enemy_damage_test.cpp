@@ -67,7 +67,7 @@ TEST_F(EnemyDamageTest, RealNailInTheBodyHurtsTheBoneAndMakesItLimp) {
     o->GetComponent<Bullet>()->bulletVelocity = (aim - from).Normalized() * 40;
     Run(0.16f);
     EXPECT_NE(enemy->m_state, ActorState::Dead);
-    EXPECT_GT(HumanSkeleton::Of(*BoneObject(*enemy, HumanoidBone::Spine1))->hurtCount, 0.0f);
+    EXPECT_GT(Skeleton(*enemy, HumanoidBone::Spine1)->hurtCount, 0.0f);
     EXPECT_EQ(enemy->PinWeight(), 0.0f) << "a nail in an attached bone makes it limp";
     EXPECT_EQ(enemy->expressionPriority, 2) << "the hurt face";
     EXPECT_TRUE(awards.empty());
@@ -170,11 +170,11 @@ TEST_F(EnemyDamageTest, BoneAwardsByBoneAndHistory) {
         awards.clear();
         enemy->isSummon = c.summoned;
         enemy->isDeadAwardCompeled = c.paidBefore;
-        HumanSkeleton::Of(*BoneObject(*enemy, c.bone))->isDisconnect = c.tornOff;
+        Skeleton(*enemy, c.bone)->isDisconnect = c.tornOff;
         enemy->NailedAward(*Bone(*enemy, c.bone), Vec3{1, 2, 3}, c.wall);
         EXPECT_EQ(awards, c.awards);
         EXPECT_EQ(enemy->isDeadAwardCompeled, c.paidAfter);
-        HumanSkeleton::Of(*BoneObject(*enemy, c.bone))->isDisconnect = false;
+        Skeleton(*enemy, c.bone)->isDisconnect = false;
     }
 }
 
@@ -350,7 +350,7 @@ TEST_F(EnemyDamageTest, FixedNailsAndSkeweringThroughThem) {
     EXPECT_FALSE(enemy->IsFixedJoint()) << "the nail holds nothing of another enemy";
     nail->skewer().bones.emplace_back(Bone(*other, HumanoidBone::Spine));
     EXPECT_TRUE(enemy->IsFixedJoint());
-    HumanSkeleton::Of(*BoneObject(*other, HumanoidBone::Spine))->isDisconnect = true;
+    Skeleton(*other, HumanoidBone::Spine)->isDisconnect = true;
     EXPECT_FALSE(enemy->IsFixedJoint()) << "a torn-off part of the other holds no one";
     Skeleton(*enemy, HumanoidBone::LThigh)->isDisconnect = true;
     EXPECT_TRUE(enemy->GetFixedNail(false).empty());
