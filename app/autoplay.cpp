@@ -103,7 +103,7 @@ Enemy* AutoplayBot::PickTarget(engine::Scene& scene) {
     // Beside a boss, its missiles in flight come first, then the soldiers near the player.
     Enemy* boss = BotBoss::BossAt(here);
     if (boss && bossKind_.empty()) bossKind_ = boss->TypeName();
-    if (Vec3 at; boss && BotBoss::MissileToShoot(scene, *player, player->shootSpeed, at) &&
+    if (Vec3 at; boss && BotBoss::MissileToShoot(scene, *player, player->weapon.shootSpeed, at) &&
                  cam->WorldToScreenPoint(at).z > 0) {
         aimPoint_ = at;
         return boss;  // the finger stays down from the missile to the boss and back
@@ -277,7 +277,7 @@ void AutoplayBot::Play(engine::Scene& scene) {
         TransformExtensions::GetChildByName(&player->transform(), "muzzle");
     const Vec3 point = inGun && muzzle ? BotAim::FingerPoint(aimPoint_, cam->transform().position(),
                                                              inGun->position(), muzzle->position(),
-                                                             player->touchShootCheckDist)
+                                                             player->aim.touchShootCheckDist)
                                        : aimPoint_;
     const Vec3 s = cam->WorldToScreenPoint(point);
     const Vec2 at{s.x + random_.Range(-kJitter, kJitter), s.y + random_.Range(-kJitter, kJitter)};
@@ -285,7 +285,7 @@ void AutoplayBot::Play(engine::Scene& scene) {
         finger_ = hand_->Down(scene, at);
         target_ = target;
         heldIdle_ = 0;
-    } else if (!player->isShooting && ++heldIdle_ > kLiftAfterIdleFrames) {
+    } else if (!player->aim.isShooting && ++heldIdle_ > kLiftAfterIdleFrames) {
         // A press that began over the interface (a window fading out) never fires: lift
         // and press again, as a person would.
         Release(scene);

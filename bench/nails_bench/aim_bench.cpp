@@ -51,7 +51,7 @@ void BM_Aim(benchmark::State& state) {
     auto finger = std::make_shared<engine::Finger>();
     finger->screenPosition = {540, 500};  // on the ground just ahead
     for (auto _ : state) {
-        player->touchFinger = finger;
+        player->aim.touchFinger = finger;
         benchmark::DoNotOptimize(player->Aim(false));
     }
     engine::InstallSettings(nullptr);

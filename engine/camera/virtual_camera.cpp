@@ -22,6 +22,7 @@ void VirtualCamera::Reflect(FieldVisitor& v) {
     v.Field("lookAtOffset", lookAtOffset);
     v.Field("followDamping", followDamping);
     v.Field("lookDamping", lookDamping);
+    v.Field("aimAtLookAt", aimAtLookAt);
 }
 
 void VirtualCamera::Awake() {
@@ -39,7 +40,7 @@ void VirtualCamera::UpdatePose(float dt) {
         const Vec3 goal = f->transform().TransformPoint(followOffset);
         transform().SetPosition(Lerp(transform().position(), goal, DampFactor(followDamping, dt)));
     }
-    if (SceneObject* l = lookAt.Get()) {
+    if (SceneObject* l = aimAtLookAt ? lookAt.Get() : nullptr) {
         const Vec3 dir = l->transform().position() + lookAtOffset - transform().position();
         if (dir.SqrMagnitude() > 1e-8f) {
             const Quat goal = Quat::LookRotation(dir);

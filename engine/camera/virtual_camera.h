@@ -17,6 +17,9 @@ public:
     Vec3 lookAtOffset{0, 0, 0};  // world offset from the look-at target
     float followDamping = 0;     // seconds to close most of the gap; 0 = rigid
     float lookDamping = 0;
+    // Whether the look-at target turns the camera. Off, the target only names what the rig
+    // is about and the camera keeps the rotation its own transform is given.
+    bool aimAtLookAt = true;
 
     void Reflect(FieldVisitor& v) override;
     void Awake() override;

@@ -35,6 +35,79 @@ void ConfigurableJoint::Reflect(FieldVisitor& v) {
     v.Field("linearDriveSpring", linearSpring_);
     v.Field("linearDriveDamper", linearDamper_);
     v.Field("targetPosition", targetPosition_);
+    v.Field("projectionMode", projectionMode_);
+    v.Field("projectionDistance", projectionDistance_);
+    v.Field("projectionAngle", projectionAngle_);
+}
+
+void ConfigurableJoint::SetProjectionDistance(float distance) {
+    projectionDistance_ = std::isfinite(distance) ? std::max(0.0f, distance) : 0.1f;
+}
+
+void ConfigurableJoint::SetProjectionAngle(float degrees) {
+    projectionAngle_ = std::isfinite(degrees) ? std::clamp(degrees, 0.0f, 180.0f) : 180.0f;
+}
+
+void ConfigurableJoint::ProjectAfterStep(btTypedConstraint& constraint) {
+    if (projectionMode_ != JointProjectionMode::PositionAndRotation) return;
+    auto& c = static_cast<btGeneric6DofSpring2Constraint&>(constraint);
+    btRigidBody& own = c.getRigidBodyB();
+    if (own.isStaticOrKinematicObject()) return;
+    const btTransform frameA = c.getRigidBodyA().getWorldTransform() * c.getFrameOffsetA();
+    btTransform body = own.getWorldTransform();
+    bool moved = false;
+
+    // Rotation first, about the joint point, so the position step sees the turned body.
+    const bool angularLocked = motion_[3] == ConfigurableJointMotion::Locked &&
+                               motion_[4] == ConfigurableJointMotion::Locked &&
+                               motion_[5] == ConfigurableJointMotion::Locked;
+    if (angularLocked) {
+        const btTransform frameB = body * c.getFrameOffsetB();
+        const btQuaternion error = frameA.getRotation().inverse() * frameB.getRotation();
+        const float angle = error.getAngleShortestPath() * 57.29578f;
+        if (angle > projectionAngle_ + 1e-3f) {
+            // Turn back by the part of the error past the tolerance.
+            const btQuaternion keep =
+                btQuaternion::getIdentity().slerp(error, projectionAngle_ / angle);
+            const btQuaternion goal = frameA.getRotation() * keep;
+            const btQuaternion fix = goal * frameB.getRotation().inverse();
+            const btVector3 pivot = frameB.getOrigin();
+            body.setOrigin(pivot + quatRotate(fix, body.getOrigin() - pivot));
+            body.setRotation((fix * body.getRotation()).normalized());
+            moved = true;
+        }
+    }
+
+    // Position: the error in the connected frame, counted on the axes that hold.
+    const btTransform frameB = body * c.getFrameOffsetB();
+    const btVector3 local =
+        frameA.getBasis().transpose() * (frameB.getOrigin() - frameA.getOrigin());
+    btVector3 excess(0, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        const float e = local[i];
+        if (motion_[i] == ConfigurableJointMotion::Locked)
+            excess[i] = e;
+        else if (motion_[i] == ConfigurableJointMotion::Limited)
+            excess[i] =
+                e > linearLimit_ ? e - linearLimit_ : (e < -linearLimit_ ? e + linearLimit_ : 0);
+    }
+    const float len = excess.length();
+    if (len > projectionDistance_ + 1e-6f) {
+        const btVector3 back = frameA.getBasis() * (excess * ((len - projectionDistance_) / len));
+        body.setOrigin(body.getOrigin() - back);
+        // It stops moving away from the joint, or the next step pulls it apart again.
+        const btVector3 n = back.normalized();
+        const btVector3 pointA = frameA.getOrigin();
+        const btVector3 va = c.getRigidBodyA().getVelocityInLocalPoint(
+            pointA - c.getRigidBodyA().getCenterOfMassPosition());
+        const btVector3 vb = own.getLinearVelocity();
+        const float away = (vb - va).dot(n);
+        if (away > 0) own.setLinearVelocity(vb - n * away);
+        moved = true;
+    }
+    if (!moved) return;
+    own.setWorldTransform(body);
+    own.setInterpolationWorldTransform(body);
 }
 
 void ConfigurableJoint::SetAnchor(const Vec3& anchor) {

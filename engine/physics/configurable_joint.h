@@ -78,6 +78,18 @@ public:
     const Vec3& targetPosition() const { return targetPosition_; }
     void SetTargetPosition(const Vec3& target);
 
+    // Projection: when, after a step, this body has drifted from the joint further than
+    // projectionDistance along its locked linear axes (or past the limit of a limited one),
+    // or turned more than projectionAngle degrees with its angular axes locked, it is moved
+    // back until the error is the tolerance and stops drifting away. Keeps a strained chain
+    // of bodies from stretching apart. Off by default.
+    JointProjectionMode projectionMode() const { return projectionMode_; }
+    void SetProjectionMode(JointProjectionMode mode) { projectionMode_ = mode; }
+    float projectionDistance() const { return projectionDistance_; }
+    void SetProjectionDistance(float distance);
+    float projectionAngle() const { return projectionAngle_; }
+    void SetProjectionAngle(float degrees);
+
 protected:
     Vec3 LocalAnchor() const override { return anchor_; }
     Quat LocalAxes() const override;
@@ -86,6 +98,7 @@ protected:
                                                         const btTransform& frameA,
                                                         const btTransform& frameB) override;
     void ApplySettings(btTypedConstraint& constraint) override;
+    void ProjectAfterStep(btTypedConstraint& constraint) override;
 
 private:
     void SetMotion(int index, ConfigurableJointMotion m);
@@ -110,6 +123,9 @@ private:
     float velocityDriveTorque_ = 0;
     float linearSpring_ = 0, linearDamper_ = 0;
     Vec3 targetPosition_;
+    JointProjectionMode projectionMode_ = JointProjectionMode::None;
+    float projectionDistance_ = 0.1f;
+    float projectionAngle_ = 180;
 };
 
 }  // namespace engine

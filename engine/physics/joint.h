@@ -60,6 +60,8 @@ protected:
                                                                 const btTransform& frameB) = 0;
     // Pushes limits and drives into the live constraint.
     virtual void ApplySettings(btTypedConstraint& constraint) {}
+    // After the step, before the poses go out: a chance to put a drifted joint back.
+    virtual void ProjectAfterStep(btTypedConstraint& constraint) {}
     btTypedConstraint* liveConstraint() const { return constraint_.get(); }
     // Settings that need a new constraint: made again before the next step.
     void MarkRebuild();

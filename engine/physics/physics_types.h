@@ -56,6 +56,13 @@ enum CollisionFlags : int {
     kCollisionBelow = 4,
 };
 
+// Whether a joint whose bodies have drifted apart is put back after the step (see
+// ConfigurableJoint).
+enum class JointProjectionMode : int {
+    None = 0,
+    PositionAndRotation = 1,
+};
+
 enum class ConfigurableJointMotion : int {
     Locked = 0,
     Limited = 1,

@@ -114,6 +114,8 @@ private:
     void ComputeJointFrames(Joint& j, Rigidbody& own, Rigidbody* other);
     void DestroyConstraint(Joint& j);
     void CheckJointBreaks();
+    // Joints that put their drifted bodies back, before the poses go out.
+    void ProjectJoints();
     void DispatchJointBreaks();
 
     // Contacts (world_contacts.cpp).

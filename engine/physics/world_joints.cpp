@@ -109,6 +109,11 @@ void PhysicsWorldImpl::ApplyJointSettings(Joint& j) {
     }
 }
 
+void PhysicsWorldImpl::ProjectJoints() {
+    for (Joint* j : joints_)
+        if (j->constraint_) j->ProjectAfterStep(*j->constraint_);
+}
+
 void PhysicsWorldImpl::CheckJointBreaks() {
     broken_.clear();
     for (Joint* j : joints_) {

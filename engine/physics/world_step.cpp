@@ -29,6 +29,7 @@ void PhysicsWorldImpl::Step(float dt) {
         else  // a hair short, so float rounding never leaves one substep out
             world_->stepSimulation(dt, substeps, dt / static_cast<float>(substeps) * 0.99999f);
     }
+    ProjectJoints();
     PostStep();
     CheckJointBreaks();
     CollectContacts();

@@ -84,6 +84,16 @@ void ResManager::LoadTemplateAsync(const std::string& path,
     }
 }
 
+engine::MaterialPtr ResManager::Material(const std::string& path) {
+    if (ResManager* r = Existing()) return r->LoadMaterial(path);
+    return engine::MaterialLibrary::Load(path);
+}
+
+engine::AudioClipPtr ResManager::Clip(const std::string& path) {
+    if (ResManager* r = Existing()) return r->LoadClip(path);
+    return engine::AudioClips::Load(path);
+}
+
 engine::ui::SpritePtr ResManager::LoadSprite(const std::string& atlasPath,
                                              const std::string& spriteName, bool /*exp*/) {
     auto it = m_atlasDic.find(atlasPath);

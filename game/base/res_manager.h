@@ -1,6 +1,6 @@
 #pragma once
-// Loads object templates by key (synchronously or asynchronously), remembers what it loaded
-// so it can be released, and serves sprites out of sprite sheets.
+// Loads object templates (synchronously or asynchronously), materials and sound clips by key,
+// remembers what it loaded so it can be released, and serves sprites out of sprite sheets.
 #include <functional>
 #include <map>
 #include <string>
@@ -34,6 +34,8 @@ public:
     static engine::TemplatePtr LoadTemplate(const std::string& path);
     static void LoadTemplateAsync(const std::string& path,
                                   std::function<void(engine::TemplatePtr)> completed);
+    static engine::MaterialPtr Material(const std::string& path);
+    static engine::AudioClipPtr Clip(const std::string& path);
 
     // A sprite of the sheet at atlasPath ("GUI/ui"); the sheet is read once and kept. `exp` is
     // unused and kept for the callers' signature.

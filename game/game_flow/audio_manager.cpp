@@ -1,7 +1,7 @@
 #include "game/game_flow/audio_manager.h"
 
-#include "engine/audio/audio_clips.h"
 #include "engine/core/scene.h"
+#include "game/base/res_manager.h"
 #include "game/data/data_manager.h"
 
 void AudioManager::Awake() {
@@ -19,7 +19,7 @@ void AudioManager::PlayNormalSound(const std::string& soundName) {
 }
 
 engine::AudioClipPtr AudioManager::LoadSound(const std::string& soundsName) {
-    return engine::AudioClips::Load("Audios/" + soundsName);
+    return ResManager::Clip("Audios/" + soundsName);
 }
 
 void AudioManager::PlaySound(engine::AudioSource* audioSource, engine::AudioClipPtr clip,

@@ -15,6 +15,7 @@
 #include "engine/render/material_tweens.h"
 #include "game/base/behaviour_extensions.h"
 #include "game/base/common.h"
+#include "game/base/events.h"
 #include "game/base/game_run.h"
 #include "game/data/data_manager.h"
 #include "game/enemies/enemy.h"
@@ -27,21 +28,22 @@ using engine::Vec3;
 
 void Player::Reflect(engine::FieldVisitor& v) {
     Actor::Reflect(v);
-    v.Field("LookToEnemyMaxDis", LookToEnemyMaxDis);
-    v.Field("NoEnemiesWithinMaxDisc", approachEnemySettings.NoEnemiesWithinMaxDisc);
-    v.Field("MoveToEnemyDistance", approachEnemySettings.MoveToEnemyDistance);
-    v.Field("MoveSpeed", approachEnemySettings.MoveSpeed);
-    v.Field("approachJumpHighestPointOffset", approachEnemySettings.jumpHighestPointOffset);
-    v.Field("lookNearestEnemyInterval", lookNearestEnemyInterval);
-    v.Field("lookNearestEnemyDist", lookNearestEnemyDist);
+    v.Field("LookToEnemyMaxDis", aim.LookToEnemyMaxDis);
+    RouteMover::ApproachEnemySettings& approach = route.approachEnemySettings;
+    v.Field("NoEnemiesWithinMaxDisc", approach.NoEnemiesWithinMaxDisc);
+    v.Field("MoveToEnemyDistance", approach.MoveToEnemyDistance);
+    v.Field("MoveSpeed", approach.MoveSpeed);
+    v.Field("approachJumpHighestPointOffset", approach.jumpHighestPointOffset);
+    v.Field("lookNearestEnemyInterval", aim.lookNearestEnemyInterval);
+    v.Field("lookNearestEnemyDist", aim.lookNearestEnemyDist);
     v.Field("lookToTargetSpeedInMoving", lookToTargetSpeedInMoving);
     v.Field("idleEffectTimeScale", idleEffectTimeScale);
     v.Field("idleEffectYOffset", idleEffectYOffset);
     v.Field("idleEffectAngleOffset", idleEffectAngleOffset);
-    v.Field("touchShootCheckDist", touchShootCheckDist);
-    v.Field("gunShootToIdleWaitingTime", gunShootToIdleWaitingTime);
-    v.Field("touchToleranceRange", touchToleranceRange);
-    v.Field("delayStopShootTime", delayStopShootTime);
+    v.Field("touchShootCheckDist", aim.touchShootCheckDist);
+    v.Field("gunShootToIdleWaitingTime", aim.gunShootToIdleWaitingTime);
+    v.Field("touchToleranceRange", aim.touchToleranceRange);
+    v.Field("delayStopShootTime", aim.delayStopShootTime);
     v.Field("_fieldOfView", _fieldOfView);
     v.Field("playerHight", playerHight);
     v.Field("virtualCameraLookLockedY", virtualCameraLookLockedY);
@@ -107,16 +109,16 @@ void Player::Start() {
     gunTf = Child("gun");
     directionalLight = Child("Main_Directional Light");
     if (gunTf) {
-        gunAnimator = gunTf->sceneObject().GetComponentInChildren<engine::Animator>(true);
-        gunLocalForwardStart = transform().InverseTransformDirection(gunTf->forward());
+        weapon.gunAnimator = gunTf->sceneObject().GetComponentInChildren<engine::Animator>(true);
+        aim.gunLocalForwardStart = transform().InverseTransformDirection(gunTf->forward());
     }
     if (engine::Camera* cam = mainCamera.Get()) {
-        touchToleranceRange *= static_cast<float>(cam->screenWidth()) / 720.0f;
+        aim.touchToleranceRange *= static_cast<float>(cam->screenWidth()) / 720.0f;
         // The hand model is drawn by the weapon camera only, over the world.
         cam->cullingMask &= ~engine::Layers::Mask("FirstPersonWeapon");
     }
     PlayerEffects::RegisterMaterials();
-    if (DataManager* data = DataManager::Instance()) AddHandWeapon(data->UseWeaponID());
+    if (DataManager* data = DataManager::Instance()) weapon.AddHandWeapon(data->UseWeaponID());
     ScreenAdaptation();
 }
 
@@ -139,8 +141,8 @@ void Player::Reinit() {
     if (PathPoint* p = standPathPoint.Get()) transform().SetPosition(p->transform().position());
     // The gun's rhythm and the look for the nearest enemy start as the player is placed, not
     // when it was made, so a level plays the same however it was reached.
-    shootTime = 0;
-    lookNearestEnemyTime = 0;
+    weapon.shootTime = 0;
+    aim.lookNearestEnemyTime = 0;
     if (directionalLight) {
         GameRun* game = GameRun::Current();
         Level* level = game ? game->levelCur.Get() : nullptr;
@@ -232,221 +234,15 @@ void Player::PlayWinEffect() {
 void Player::Update() {
     if (m_state == ActorState::Dead) return;
     const float dt = scene().time().deltaTime;
-    StopGatlingAnim();
-    const GameState gs = CurrentGameState();
-    if (gs == GameState::End) StopShoot();
-    if (gs == GameState::Gaming && m_state == ActorState::Idle) {
-        RouteStep(dt);
-    } else if (m_state == ActorState::JumpUp) {
-        PathPoint* p = standPathPoint.Get();
-        PathPoint* next = p ? p->nextPathPoint.Get() : nullptr;
-        if (p && next && p->isShakeScreen &&
-            engine::Distance(transform().position(), next->transform().position()) < 0.3f)
-            LandingShake();
-    }
-    shootTime += dt;
-    if (shootTime >= shootInterval && isShooting) {
-        shootTime = 0;
-        if (weaponType == WeaponType::BowArrow)
-            ReadyShoot();
-        else
-            Shoot();
-    }
-    LookTargetChoice(dt);
-    TurnToTarget(dt);
-    GunRestOrAim(dt);
-}
-
-void Player::RouteStep(float dt) {
-    PathPoint* p = standPathPoint.Get();
-    if (!p) return;
-    if (p->IsAllEnemyDie()) {
-        p->moveDelayTime -= dt;
-        PathPoint* next = p->nextPathPoint.Get();
-        if (!next) {
-            SetState(ActorState::Win);
-        } else if (p->moveDelayTime <= 0) {
-            if (p->moveType == PathPoint::MoveType::Jump)
-                JumpToNext();
-            else
-                SetState(ActorState::Running);
-        }
-        return;
-    }
-    if (!GetNearestEnemy(approachEnemySettings.NoEnemiesWithinMaxDisc) && !p->isApproaching) {
-        p->isApproaching = true;
-        routines.push_back(BehaviourExtensions::Delay(this, 0.02f, [this] {
-            if (Enemy* e = GetNearestEnemy(10000)) ApproachEnemy(e);
-        }));
-    }
-}
-
-void Player::JumpToNext() {
-    PathPoint* p = standPathPoint.Get();
-    PathPoint* next = p ? p->nextPathPoint.Get() : nullptr;
-    if (!next) return;
-    const Vec3 p0 = transform().position();
-    const Vec3 p2 = next->transform().position();
-    const engine::Vec2 o = p->jumpHighestPointOffset;
-    const Vec3 p1{(p0.x + p2.x) * o.x, std::max(p0.y, p2.y) + o.y, (p0.z + p2.z) * o.x};
-    const float length = engine::Distance(p1, p0) + engine::Distance(p2, p1);
-    const float s = p->moveSpeed != 0 ? p->moveSpeed : speed;
-    const float duration = s > 0 ? length / s : 0.0f;
-    StopIdleEffect();
-    auto& te = engine::TweenEngine::Of(scene());
-    engine::PathOptions opts;
-    opts.type = engine::PathType::CatmullRom;
-    opts.resolution = 10;
-    engine::Handle<PathPoint> leaving = p;
-    engine::TweenHandle path = te.Path(transform(), {p0, p1, p2}, duration, opts)
-                                   .SetEase(engine::Ease::InOutQuad)
-                                   .SetOwner(this)
-                                   .OnComplete([this, leaving] {
-                                       PathPoint* left = leaving.Get();
-                                       if (!left) return;
-                                       left->isApproaching = false;
-                                       standPathPoint = left->nextPathPoint;
-                                       SetState(ActorState::Idle);
-                                   });
-    SetState(ActorState::JumpUp);
-    tweenList.push_back(path);
-}
-
-void Player::LandingShake() {
-    PathPoint* p = standPathPoint.Get();
-    engine::VirtualCamera* vc = virtualCamera.Get();
-    if (!p || !vc) return;
-    p->isShakeScreen = false;
-    engine::Handle<engine::SceneObject> before = vc->lookAt;
-    vc->lookAt = nullptr;
-    engine::Transform& ct = vc->transform();
-    const Vec3 e = ct.localEulerAngles();
-    const float r = static_cast<float>(engine::GlobalRandom().Range(6, 9));
-    auto& te = engine::TweenEngine::Of(scene());
-    engine::SequenceHandle seq = te.NewSequence();
-    seq.Append(te.LocalRotate(ct, {e.x, e.y, e.z + r}, 0.15f, engine::RotateMode::Euler));
-    seq.Append(te.LocalRotate(ct, {e.x, e.y, e.z - 3}, 0.15f, engine::RotateMode::Euler));
-    seq.Append(te.LocalRotate(ct, e, 0.1f, engine::RotateMode::Euler));
-    seq.AppendInterval(0.5f);
-    // The look-at target comes back after the shake; this rig has none by default, so the
-    // one it had is restored rather than the player's feet.
-    engine::Handle<engine::VirtualCamera> cam = vc;
-    seq.AppendCallback([cam, before] {
-        if (engine::VirtualCamera* c = cam.Get()) c->lookAt = before;
-    });
-    seq.SetOwner(this);
-}
-
-void Player::MovingLook(const Vec3& d) {
-    PathPoint* p = standPathPoint.Get();
-    PathPoint* next = p->nextPathPoint.Get();
-    engine::SceneObject* lookTo = p->lookToTranformInMoving.Get();
-    if (!p->isLookToMoveDirection && !lookTo) return;
-    const float s =
-        p->lookToTargetSpeedInMoving > 0 ? p->lookToTargetSpeedInMoving : lookToTargetSpeedInMoving;
-    const float k = engine::Clamp01(s);
-    const Vec3 pos = transform().position();
-    const Vec3 look =
-        p->isLookToMoveDirection ? Vec3{d.x, 0, d.z} : lookTo->transform().position() - pos;
-    const Vec3 fwd = engine::Lerp(transform().forward(), look.Normalized(), k);
-    if (fwd.SqrMagnitude() > 1e-8f) transform().SetRotation(engine::Quat::LookRotation(fwd));
-    if (engine::VirtualCamera* vc = virtualCamera.Get()) {
-        const Vec3 target = p->isLookToMoveDirection ? next->transform().position()
-                                                     : lookTo->transform().position();
-        engine::Transform& ct = vc->transform();
-        const Vec3 aim = (target + Vec3{0, playerHight, 0} - ct.position()).Normalized();
-        const Vec3 cf = engine::Lerp(ct.forward(), aim, k);
-        if (cf.SqrMagnitude() > 1e-8f) ct.SetRotation(engine::Quat::LookRotation(cf));
-    }
+    weapon.StopGatlingAnim();
+    if (CurrentGameState() == GameState::End) aim.StopShoot();
+    route.Update(dt);
+    weapon.Tick(dt, aim.isShooting);
+    aim.Update(dt);
 }
 
 void Player::FixedUpdate() {
-    if (m_state != ActorState::Running && m_state != ActorState::JumpUp) return;
-    PathPoint* p = standPathPoint.Get();
-    PathPoint* next = p ? p->nextPathPoint.Get() : nullptr;
-    if (!next) return;
-    const Vec3 d = next->transform().position() - transform().position();
-    MovingLook(d);
-    if (m_state != ActorState::Running) return;
-    if (d.SqrMagnitude() < 0.01f) {
-        standPathPoint = next;
-        SetState(ActorState::Idle);
-        return;
-    }
-    const float s = p->moveSpeed != 0 ? p->moveSpeed : speed;
-    const float step = s * scene().time().fixedDeltaTime;
-    const float dist = d.Magnitude();
-    transform().SetPosition(transform().position() + d * (std::min(step, dist) / dist));
-}
-
-bool Player::ApproachEnemy(Enemy* enemy) {
-    if (!enemy || enemy->m_state == ActorState::Dead) return false;
-    PathPoint* cur = standPathPoint.Get();
-    GameRun* game = GameRun::Current();
-    if (!cur || !game) return false;
-    const Vec3 pos = transform().position();
-    const Vec3 to = enemy->transform().position() - pos;
-    const float D = to.Magnitude();
-    const Vec3 q = pos + to.Normalized() * (D - approachEnemySettings.MoveToEnemyDistance);
-    if (!engine::Physics::Raycast(scene(), q + transform().up(), -transform().up(), 1.5f,
-                                  engine::Layers::Mask("Ground")))
-        return false;
-    engine::SceneObject* o = game->GeneratePathPoint();
-    PathPoint* np = o ? o->GetComponent<PathPoint>() : nullptr;
-    if (!np) return false;
-    o->transform().SetPosition(q);
-    np->moveSpeed = cur->moveSpeed;
-    np->moveType = cur->moveType;
-    np->nextPathPoint = cur->nextPathPoint;
-    for (auto& h : cur->GetAllEnemy()) {
-        if (Enemy* e = h.Get()) {
-            e->lookPathPoint = np;
-            np->AddEnemy(e);
-        }
-    }
-    cur->RemoveAllEnemy();
-    cur->moveType = PathPoint::MoveType::Jump;
-    cur->nextPathPoint = np;
-    cur->moveSpeed = approachEnemySettings.MoveSpeed;
-    cur->jumpHighestPointOffset = approachEnemySettings.jumpHighestPointOffset;
-    return true;
-}
-
-void Player::BrokenDoor(PathPoint* pathPoint) {
-    if (!pathPoint || !pathPoint->door || !pathPoint->doorWall) return;
-    engine::Handle<PathPoint> point = pathPoint;
-    routines.push_back(BehaviourExtensions::Delay(this, pathPoint->moveDelayTime, [this, point] {
-        PathPoint* pp = point.Get();
-        if (!pp) return;
-        if (engine::SceneObject* wall = pp->doorWall.Get()) wall->SetActive(false);
-        engine::SceneObject* door = pp->door.Get();
-        if (!door || door->GetComponent<engine::Rigidbody>()) return;
-        Common::SetLayer(door, "Ground", false);
-        auto* rb = door->AddComponent<engine::Rigidbody>();
-        const float a = engine::GlobalRandom().Range(-2.0f, 1.0f);
-        const float b = engine::GlobalRandom().Range(0.0f, 3.0f);
-        rb->AddForceAtPosition(Vec3::Forward() * pp->openforce,
-                               door->transform().position() + Vec3{a, b, 0},
-                               engine::ForceMode::Impulse);
-        engine::Handle<engine::SceneObject> doorH = door;
-        routines.push_back(BehaviourExtensions::Delay(this, 2.0f, [this, doorH] {
-            engine::SceneObject* d = doorH.Get();
-            if (!d) return;
-            auto* r = d->GetComponent<engine::MeshRenderer>();
-            const engine::MaterialPtr m = r ? r->ownMaterial(0) : nullptr;
-            if (!m) {
-                scene().Destroy(d);
-                return;
-            }
-            Common::SetRenderingMode(*m, RenderingMode::Transparent);
-            auto& te = engine::TweenEngine::Of(scene());
-            engine::TweenHandle t = engine::TweenAlpha(te, m, 0.0f, 0.5f);
-            t.SetTarget(engine::Handle<engine::Object>(d)).SetOwner(this).OnComplete([this, doorH] {
-                if (engine::SceneObject* dd = doorH.Get()) scene().Destroy(dd);
-            });
-            tweenList.push_back(t);
-        }));
-    }));
+    route.FixedUpdate();
 }
 
 void Player::OnTriggerEnter(engine::Collider& other) {
@@ -491,6 +287,18 @@ void Player::OnResurrect(const EventArgs&) {
     if (GameRun* g = GameRun::Current()) g->SetState(GameState::Gaming);
     isResurrecting = true;
     routines.push_back(BehaviourExtensions::Delay(this, 1.0f, [this] { isResurrecting = false; }));
+}
+
+void Player::OnChanageWeapon(const EventArgs& data) {
+    if (const auto e = Events::ReadChangeWeapon(data)) weapon.AddHandWeapon(e->weaponId);
+}
+
+void Player::OnSkillUpgrade(const EventArgs&) {
+    if (DataManager* data = DataManager::Instance()) weapon.SetWeaponAttribute(data->UseWeaponID());
+}
+
+void Player::OnAnimationEventListener(std::string_view eventName) {
+    if (m_state != ActorState::Dead && eventName == "shoot_finish") weapon.Shoot();
 }
 
 void Player::PlayHitIronSound() {

@@ -1,4 +1,5 @@
-// Touches, aiming with its aim assist, the look-target choice and the gun's rest.
+#include "game/player/player_aim.h"
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -17,6 +18,7 @@
 #include "game/player/enemy_queries.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
+#include "game/player/weapon_mount.h"
 
 using engine::Vec3;
 
@@ -58,11 +60,11 @@ int NailCollisionLayers(engine::Transform* bullet) {
 }
 }  // namespace
 
-void Player::OnFingerDown(const engine::FingerPtr& finger) {
+void PlayerAim::OnFingerDown(const engine::FingerPtr& finger) {
     if (!finger) return;
     bool closeSetup = !finger->startedOverUi;
     if (!closeSetup) {
-        if (auto* ui = scene().GetSystem<engine::ui::UiSystem>()) {
+        if (auto* ui = p_.scene().GetSystem<engine::ui::UiSystem>()) {
             auto hits = ui->events().RaycastAll(finger->screenPosition);
             if (!hits.empty() && !HasComponentAbove(hits.front().object.Get(), "SetUp"))
                 closeSetup = true;
@@ -75,14 +77,14 @@ void Player::OnFingerDown(const engine::FingerPtr& finger) {
         game->SetState(GameState::Gaming);
         Events::Signal<CTEventType::START_GAME>();
     }
-    if (CurrentGameState() == GameState::Gaming && m_state != ActorState::Dead) {
-        StopIdleEffect();
+    if (CurrentGameState() == GameState::Gaming && p_.m_state != ActorState::Dead) {
+        p_.StopIdleEffect();
         if (!isFirstClick) {
             isFirstClick = true;
             return;
         }
         if (stopShootRoutine) {
-            scene().routines().Stop(stopShootRoutine);
+            p_.scene().routines().Stop(stopShootRoutine);
             stopShootRoutine = {};
         }
         isShooting = true;
@@ -90,50 +92,51 @@ void Player::OnFingerDown(const engine::FingerPtr& finger) {
     touchFinger = finger;
 }
 
-void Player::OnFingerUp(const engine::FingerPtr&) {
+void PlayerAim::OnFingerUp(const engine::FingerPtr&) {
     StopShoot();
 }
 
-void Player::OnFingerUpdate(const engine::FingerPtr& finger) {
+void PlayerAim::OnFingerUpdate(const engine::FingerPtr& finger) {
     if (!finger || finger->startedOverUi || CurrentGameState() != GameState::Gaming) return;
-    if (m_state == ActorState::JumpUp || m_state == ActorState::Dead ||
-        m_state == ActorState::Boarding)
+    if (p_.m_state == ActorState::JumpUp || p_.m_state == ActorState::Dead ||
+        p_.m_state == ActorState::Boarding)
         return;
     touchFinger = finger;
 }
 
-void Player::BeginShoot() {
+void PlayerAim::BeginShoot() {
     if (stopShootRoutine) {
-        scene().routines().Stop(stopShootRoutine);
+        p_.scene().routines().Stop(stopShootRoutine);
         stopShootRoutine = {};
     }
     isShooting = true;
 }
 
-void Player::StopShoot() {
+void PlayerAim::StopShoot() {
     auto stop = [this] {
         isShooting = false;
         touchFinger = nullptr;
         gunShootToIdleWaitingTimeRemind = gunShootToIdleWaitingTime;
     };
-    if (weaponType == WeaponType::BowArrow) {
+    if (WeaponMounts::Of(p_.weapon.weaponType).drawsFirst) {
         if (stopShootRoutine) return;  // one pending stop is enough
-        stopShootRoutine = BehaviourExtensions::Delay(this, delayStopShootTime, [this, stop] {
+        stopShootRoutine = BehaviourExtensions::Delay(&p_, delayStopShootTime, [this, stop] {
             stopShootRoutine = {};
             stop();
         });
-        routines.push_back(stopShootRoutine);
+        p_.routines.push_back(stopShootRoutine);
     } else {
         stop();
     }
 }
 
-engine::Vec3 Player::Aim(bool) {
+engine::Vec3 PlayerAim::Aim() {
     if (!touchFinger) return {};
-    engine::Camera* cam = AimCamera();
+    engine::Camera* cam = p_.AimCamera();
     if (!cam) return {};
-    engine::Transform* b = Child("Bullet");
-    const Vec3 origin = b ? b->position() : (gunTf ? gunTf->position() : transform().position());
+    engine::Transform* b = p_.Child("Bullet");
+    const Vec3 origin =
+        b ? b->position() : (p_.gunTf ? p_.gunTf->position() : p_.transform().position());
     const int nailLayers = NailCollisionLayers(b);
     const engine::Vec2 s = touchFinger->screenPosition;
     const float t = touchToleranceRange;
@@ -154,7 +157,7 @@ engine::Vec3 Player::Aim(bool) {
     for (int i = 0; i < 10 && !found; ++i) {
         const engine::ViewRay r = cam->ScreenPointToRay(probes[i]);
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(scene(), camPos, r.direction, hit, touchShootCheckDist,
+        if (engine::Physics::Raycast(p_.scene(), camPos, r.direction, hit, touchShootCheckDist,
                                      i < 9 ? enemyMask : nailLayers)) {
             direction = hit.point - origin;
             found = true;
@@ -164,21 +167,21 @@ engine::Vec3 Player::Aim(bool) {
         const engine::ViewRay r = cam->ScreenPointToRay(s);
         direction = r.origin + r.direction * touchShootCheckDist - origin;
         // The gun sits beside the camera: aim at the point of the surface seen under the finger.
-        const Vec3 gunPos = gunTf ? gunTf->position() : origin;
+        const Vec3 gunPos = p_.gunTf ? p_.gunTf->position() : origin;
         engine::RaycastHit hit;
         Vec3 meet;
-        if (engine::Physics::Raycast(scene(), gunPos, direction, hit, touchShootCheckDist,
+        if (engine::Physics::Raycast(p_.scene(), gunPos, direction, hit, touchShootCheckDist,
                                      nailLayers) &&
             intersectionOfRayAndFace(r, hit.normal, hit.point, meet))
             direction = meet - origin;
     }
-    if (gunTf && direction.SqrMagnitude() > 1e-12f)
-        gunTf->SetRotation(engine::Quat::LookRotation(direction.Normalized()));
+    if (p_.gunTf && direction.SqrMagnitude() > 1e-12f)
+        p_.gunTf->SetRotation(engine::Quat::LookRotation(direction.Normalized()));
     return direction;
 }
 
-bool Player::intersectionOfRayAndFace(const engine::ViewRay& ray, Vec3 normal, Vec3 Point,
-                                      Vec3& ret) {
+bool PlayerAim::intersectionOfRayAndFace(const engine::ViewRay& ray, Vec3 normal, Vec3 Point,
+                                         Vec3& ret) {
     if (engine::Dot(normal, ray.direction) == 0) {
         ret = {};
         return false;
@@ -192,18 +195,18 @@ bool Player::intersectionOfRayAndFace(const engine::ViewRay& ray, Vec3 normal, V
     return true;
 }
 
-Enemy* Player::GetNearestEnemy(float range) const {
-    PathPoint* p = standPathPoint.Get();
+Enemy* PlayerAim::GetNearestEnemy(float range) const {
+    PathPoint* p = p_.standPathPoint.Get();
     if (!p) return nullptr;
-    if (m_state == ActorState::Idle) return p->GetNearestEnemy(transform(), range);
-    if (m_state == ActorState::Running || m_state == ActorState::JumpUp) {
+    if (p_.m_state == ActorState::Idle) return p->GetNearestEnemy(p_.transform(), range);
+    if (p_.m_state == ActorState::Running || p_.m_state == ActorState::JumpUp) {
         PathPoint* next = p->nextPathPoint.Get();
         return next ? next->GetNearestEnemy(next->transform(), range) : nullptr;
     }
     return nullptr;
 }
 
-void Player::LookTargetChoice(float dt) {
+void PlayerAim::LookTargetChoice(float dt) {
     if (Enemy* e = lookToEnemy.Get(); e && e->m_state == ActorState::Dead) lookToEnemy = nullptr;
     lookNearestEnemyTime += dt;
     if (lookNearestEnemyTime < lookNearestEnemyInterval) return;
@@ -211,7 +214,7 @@ void Player::LookTargetChoice(float dt) {
     Enemy* target = lookToEnemy.Get();
     Enemy* candidate = nullptr;
     if (target) {
-        const float d = engine::Distance(target->transform().position(), transform().position());
+        const float d = engine::Distance(target->transform().position(), p_.transform().position());
         candidate = GetNearestEnemy(d >= LookToEnemyMaxDis ? 10000.0f : lookNearestEnemyDist);
     } else {
         candidate = bossEnemy ? bossEnemy.Get() : GetNearestEnemy(10000);
@@ -228,20 +231,20 @@ void Player::LookTargetChoice(float dt) {
     }
 }
 
-void Player::TurnToTarget(float dt) {
+void PlayerAim::TurnToTarget(float dt) {
     Enemy* target = lookToEnemy.Get();
     if (!target || CurrentGameState() != GameState::Gaming) return;
-    PathPoint* p = standPathPoint.Get();
-    const bool moving = m_state == ActorState::Running || m_state == ActorState::JumpUp;
+    PathPoint* p = p_.standPathPoint.Get();
+    const bool moving = p_.m_state == ActorState::Running || p_.m_state == ActorState::JumpUp;
     if (moving && p && (p->isLookToMoveDirection || p->lookToTranformInMoving)) return;
-    const float k = engine::Clamp01(virtualCameraLookLockedY ? dt * 3.5f : dt);
-    Vec3 h = target->transform().position() - transform().position();
+    const float k = engine::Clamp01(p_.virtualCameraLookLockedY ? dt * 3.5f : dt);
+    Vec3 h = target->transform().position() - p_.transform().position();
     h.y = 0;
     if (h.SqrMagnitude() > 1e-8f) {
-        const Vec3 f = engine::Lerp(transform().forward(), h.Normalized(), k);
-        if (f.SqrMagnitude() > 1e-8f) transform().SetRotation(engine::Quat::LookRotation(f));
+        const Vec3 f = engine::Lerp(p_.transform().forward(), h.Normalized(), k);
+        if (f.SqrMagnitude() > 1e-8f) p_.transform().SetRotation(engine::Quat::LookRotation(f));
     }
-    engine::VirtualCamera* vc = virtualCamera.Get();
+    engine::VirtualCamera* vc = p_.virtualCamera.Get();
     if (!vc) return;
     engine::Transform& ct = vc->transform();
     Vec3 want;
@@ -251,21 +254,27 @@ void Player::TurnToTarget(float dt) {
                                : target->transform().position();
         want = (aimAt - ct.position()).Normalized();
     } else {
-        want = transform().forward();
+        want = p_.transform().forward();
     }
     const Vec3 cf = engine::Lerp(ct.forward(), want, k);
     if (cf.SqrMagnitude() > 1e-8f) ct.SetRotation(engine::Quat::LookRotation(cf));
 }
 
-void Player::GunRestOrAim(float dt) {
+void PlayerAim::GunRestOrAim(float dt) {
     if (isShooting) {
-        Aim(false);
+        Aim();
         return;
     }
     gunShootToIdleWaitingTimeRemind -= dt;
-    if (gunShootToIdleWaitingTimeRemind >= 0 || !gunTf) return;
-    const Vec3 rest = transform().TransformDirection(gunLocalForwardStart);
-    const Vec3 f = engine::Lerp(gunTf->forward(), rest, engine::Clamp01(dt));
+    if (gunShootToIdleWaitingTimeRemind >= 0 || !p_.gunTf) return;
+    const Vec3 rest = p_.transform().TransformDirection(gunLocalForwardStart);
+    const Vec3 f = engine::Lerp(p_.gunTf->forward(), rest, engine::Clamp01(dt));
     if (f.SqrMagnitude() > 1e-8f)
-        gunTf->SetRotation(engine::Quat::LookRotation(f, transform().up()));
+        p_.gunTf->SetRotation(engine::Quat::LookRotation(f, p_.transform().up()));
+}
+
+void PlayerAim::Update(float dt) {
+    LookTargetChoice(dt);
+    TurnToTarget(dt);
+    GunRestOrAim(dt);
 }

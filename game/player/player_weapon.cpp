@@ -1,4 +1,5 @@
-// The weapon in hand, its attributes and the shots of each weapon kind.
+#include "game/player/player_weapon.h"
+
 #include <algorithm>
 #include <string>
 
@@ -38,20 +39,20 @@ Spinner* BarrelSpinner(engine::Transform* root) {
 }
 }  // namespace
 
-WeaponType Player::GetWeaponType(int weaponId) {
-    if ((weaponId >= 1 && weaponId <= 8) || weaponId == 1000)
-        return static_cast<WeaponType>(weaponId);
+WeaponType PlayerWeapon::GetWeaponType(int weaponId) {
+    for (const WeaponMount& m : WeaponMounts::kTable)
+        if (static_cast<int>(m.type) == weaponId) return m.type;
     return WeaponType::OldStapleGun;
 }
 
-void Player::removeHandWeapon() {
-    if (!gunTf) return;
-    const auto children = gunTf->children();
+void PlayerWeapon::removeHandWeapon() {
+    if (!p_.gunTf) return;
+    const auto children = p_.gunTf->children();
     for (engine::Transform* c : children)
-        scene().DestroyImmediate(&c->sceneObject());
+        p_.scene().DestroyImmediate(&c->sceneObject());
 }
 
-void Player::AddHandWeapon(int weaponId) {
+void PlayerWeapon::AddHandWeapon(int weaponId) {
     DataManager* data = DataManager::Instance();
     const int id =
         data && data->GatlingBulletNumber() > 0 ? static_cast<int>(WeaponType::Gatling) : weaponId;
@@ -59,12 +60,12 @@ void Player::AddHandWeapon(int weaponId) {
     currUseWeaponId = id;
     weaponType = GetWeaponType(id);
     removeHandWeapon();
-    if (gunTf) {
+    if (p_.gunTf) {
         if (engine::TemplatePtr t =
                 ResManager::LoadTemplate("Weapons/Weapon_" + std::to_string(id))) {
             // Hand models are authored in the gun's space, so the template's pose is kept
             // as the local pose under the gun.
-            engine::SceneObject* w = t->Instantiate(scene(), gunTf);
+            engine::SceneObject* w = t->Instantiate(p_.scene(), p_.gunTf);
             w->SetName(t->name());
             w->transform().SetLocalScale(Vec3::One());
             Common::SetLayer(w, "FirstPersonWeapon", true);
@@ -73,27 +74,27 @@ void Player::AddHandWeapon(int weaponId) {
                 w->transform().SetLocalEulerAngles({});
             }
         }
-        engine::Transform* animRoot = gunTf;
+        engine::Transform* animRoot = p_.gunTf;
         if (WeaponMounts::Of(weaponType).bowRig) {
-            if (engine::Transform* bow = Common::seekChildByName(gunTf, "Bow")) animRoot = bow;
+            if (engine::Transform* bow = Common::seekChildByName(p_.gunTf, "Bow")) animRoot = bow;
         }
         gunAnimator = animRoot->sceneObject().GetComponentInChildren<engine::Animator>(true);
     }
     WeaponBindingBullet(id);
     SetWeaponAttribute(id);
-    if (gunTf) {
-        if (auto* src = gunTf->sceneObject().GetComponentInChildren<engine::AudioSource>(true)) {
+    if (p_.gunTf) {
+        if (auto* src = p_.gunTf->sceneObject().GetComponentInChildren<engine::AudioSource>(true)) {
             src->clip = "Audios/weapon_" + std::to_string(id);
             src->SetClip(nullptr);
         }
     }
 }
 
-void Player::WeaponBindingBullet(int weaponId) {
+void PlayerWeapon::WeaponBindingBullet(int weaponId) {
     bulletTemplate = ResManager::LoadTemplate("Bullet/Bullet_" + std::to_string(weaponId));
 }
 
-void Player::SetWeaponAttribute(int weaponID) {
+void PlayerWeapon::SetWeaponAttribute(int weaponID) {
     DataManager* data = DataManager::Instance();
     const Table::WepShopCfg* row = data ? data->GetWeaponInfo(weaponID) : nullptr;
     if (!row) {
@@ -108,67 +109,55 @@ void Player::SetWeaponAttribute(int weaponID) {
         Economy::BulletSpeed(*row, data->GetWeaponPowerInfo(data->WeaponPowerSkillLevelId()));
 }
 
-void Player::OnChanageWeapon(const EventArgs& data) {
-    if (const auto e = Events::ReadChangeWeapon(data)) AddHandWeapon(e->weaponId);
-}
-
-void Player::OnSkillUpgrade(const EventArgs&) {
-    if (DataManager* data = DataManager::Instance()) SetWeaponAttribute(data->UseWeaponID());
-}
-
-void Player::ReadyShoot() {
+void PlayerWeapon::ReadyShoot() {
     if (engine::Animator* a = gunAnimator.Get()) a->SetTrigger("shoot");
 }
 
-void Player::OnAnimationEventListener(std::string_view eventName) {
-    if (m_state != ActorState::Dead && eventName == "shoot_finish") Shoot();
-}
-
-void Player::Shoot() {
-    const bool gatling = weaponType == WeaponType::Gatling;
-    if (SoundOn() && !gatling && gunTf) {
-        if (auto* src = gunTf->sceneObject().GetComponentInChildren<engine::AudioSource>(true))
+void PlayerWeapon::Shoot() {
+    const WeaponMount& mount = WeaponMounts::Of(weaponType);
+    if (SoundOn() && !mount.spinningBarrel && p_.gunTf) {
+        if (auto* src = p_.gunTf->sceneObject().GetComponentInChildren<engine::AudioSource>(true))
             src->Play();
     }
     PlayGatlingAnim();
-    engine::Transform* shown = Child("Bullet");
+    engine::Transform* shown = p_.Child("Bullet");
     SetShown(shown, false);
-    if (weaponType == WeaponType::OldStapleGun && gunAnimator) {
+    if (mount.pusher && gunAnimator) {
         if (engine::Transform* nu = Common::seekChildByName(&gunAnimator->transform(), "nu")) {
             if (auto* a = nu->sceneObject().GetComponentInChildren<engine::Animator>(true))
                 a->SetTrigger("shoot");
         }
     }
-    if (weaponType != WeaponType::BowArrow) {
+    if (!mount.drawsFirst) {
         if (engine::Animator* a = gunAnimator.Get()) a->SetTrigger("shoot");
     }
-    engine::Transform* muzzle = TransformExtensions::GetChildByName(&transform(), "muzzle");
-    const Vec3 dir = Aim(false);
-    const Vec3 muzzlePos = muzzle ? muzzle->position() : transform().position();
+    engine::Transform* muzzle = TransformExtensions::GetChildByName(&p_.transform(), "muzzle");
+    const Vec3 dir = p_.aim.Aim();
+    const Vec3 muzzlePos = muzzle ? muzzle->position() : p_.transform().position();
     engine::Handle<engine::SceneObject> shownH = shown ? &shown->sceneObject() : nullptr;
     const FirePattern fire = WeaponMounts::Of(GetWeaponType(currUseWeaponId)).fire;
     if (fire == FirePattern::Spread) {
-        StopAllRoutines();
-        if (engine::Transform* g = Child("Bullets")) {
+        p_.StopAllRoutines();
+        if (engine::Transform* g = p_.Child("Bullets")) {
             if (dir.SqrMagnitude() > 1e-12f)
                 g->SetRotation(engine::Quat::LookRotation(dir.Normalized()));
             for (engine::Transform* c : Common::getChilds(g)) {
-                Aim(false);
-                GenerateBullet(c->position(), c->forward(), nullptr, false);
+                p_.aim.Aim();
+                GenerateBullet(c->position(), c->forward(), false);
                 c->sceneObject().SetActive(false);
                 engine::Handle<engine::SceneObject> gh = &g->sceneObject();
                 engine::Handle<engine::SceneObject> ch = &c->sceneObject();
-                routines.push_back(BehaviourExtensions::Delay(this, shootInterval, [gh, ch] {
+                p_.routines.push_back(BehaviourExtensions::Delay(&p_, shootInterval, [gh, ch] {
                     if (engine::SceneObject* go = gh.Get()) go->transform().SetLocalEulerAngles({});
                     if (engine::SceneObject* co = ch.Get()) co->SetActive(true);
                 }));
             }
         }
     } else if (fire == FirePattern::Straight) {
-        GenerateBullet(muzzlePos, dir, nullptr, false);
+        GenerateBullet(muzzlePos, dir, false);
     } else if (fire == FirePattern::Volley) {
-        StopAllRoutines();
-        engine::Transform* g = Child("Bullets");
+        p_.StopAllRoutines();
+        engine::Transform* g = p_.Child("Bullets");
         const auto children = g ? Common::getChilds(g) : std::vector<engine::Transform*>{};
         DataManager* data = DataManager::Instance();
         const int ammo = data ? data->GatlingBulletNumber() : 0;
@@ -178,46 +167,45 @@ void Player::Shoot() {
             const float when = engine::GlobalRandom().Range(0.0f, shootInterval);
             engine::Handle<engine::SceneObject> ch =
                 &children[static_cast<size_t>(i)]->sceneObject();
-            routines.push_back(
-                BehaviourExtensions::Delay(this, when, [this, ch, w] { GatlingNailStep(ch, w); }));
+            p_.routines.push_back(
+                BehaviourExtensions::Delay(&p_, when, [this, ch, w] { GatlingNailStep(ch, w); }));
         }
     } else {
-        StopAllRoutines();
-        GenerateBullet(muzzlePos, dir, nullptr, false);
-        routines.push_back(BehaviourExtensions::Delay(this, 0.2f, [shownH] {
+        p_.StopAllRoutines();
+        GenerateBullet(muzzlePos, dir, false);
+        p_.routines.push_back(BehaviourExtensions::Delay(&p_, 0.2f, [shownH] {
             if (engine::SceneObject* o = shownH.Get()) o->SetActive(true);
         }));
     }
     if (muzzle) {
         if (engine::SceneObject* fx =
-                PlayerEffects::Spawn(scene(), PlayerEffects::ShootEffectPath(), nullptr, 0.5f))
+                PlayerEffects::Spawn(p_.scene(), PlayerEffects::ShootEffectPath(), nullptr, 0.5f))
             fx->transform().SetPositionAndRotation(muzzle->position(), muzzle->rotation());
     }
     if (DataManager* data = DataManager::Instance()) data->SetVibrator(0.5f);
 }
 
-void Player::GatlingNailStep(engine::Handle<engine::SceneObject> child, float w) {
+void PlayerWeapon::GatlingNailStep(engine::Handle<engine::SceneObject> child, float w) {
     DataManager* data = DataManager::Instance();
     if (engine::SceneObject* c = child.Get()) {
         const Vec3 f = c->transform().forward();
-        const Vec3 d = Aim(false);
-        GenerateBullet(c->transform().position(), c->name() == "Bullet" ? d : f, nullptr, true);
+        const Vec3 d = p_.aim.Aim();
+        GenerateBullet(c->transform().position(), c->name() == "Bullet" ? d : f, true);
         if (data) data->SetGatlingBulletNumber(data->GatlingBulletNumber() - 1);
         c->SetActive(false);
-        routines.push_back(BehaviourExtensions::Delay(this, shootInterval - w, [child] {
+        p_.routines.push_back(BehaviourExtensions::Delay(&p_, shootInterval - w, [child] {
             if (engine::SceneObject* o = child.Get()) o->SetActive(true);
         }));
     }
     if (data && data->GatlingBulletNumber() <= 0 && WeaponMounts::Of(weaponType).limitedAmmo) {
-        StopAllRoutines();
+        p_.StopAllRoutines();
         AddHandWeapon(data->UseWeaponID());
     }
 }
 
-engine::SceneObject* Player::GenerateBullet(Vec3 worldPos, Vec3 dir, engine::SceneObject*,
-                                            bool isAudio) {
+engine::SceneObject* PlayerWeapon::GenerateBullet(Vec3 worldPos, Vec3 dir, bool isAudio) {
     if (!bulletTemplate) return nullptr;
-    engine::SceneObject* o = bulletTemplate->Instantiate(scene());
+    engine::SceneObject* o = bulletTemplate->Instantiate(p_.scene());
     o->SetName(bulletTemplate->name());
     o->SetActive(true);
     o->transform().SetPosition(worldPos);
@@ -229,7 +217,7 @@ engine::SceneObject* Player::GenerateBullet(Vec3 worldPos, Vec3 dir, engine::Sce
         if (std::find(g->bullets.begin(), g->bullets.end(), h) == g->bullets.end())
             g->bullets.push_back(h);
     }
-    const Vec3 n = dir.SqrMagnitude() > 1e-12f ? dir.Normalized() : transform().forward();
+    const Vec3 n = dir.SqrMagnitude() > 1e-12f ? dir.Normalized() : p_.transform().forward();
     const engine::Quat look = engine::Quat::LookRotation(n);
     o->transform().SetRotation(look);
     const Vec3 velocity = look * Vec3{0, 0, shootSpeed};
@@ -242,17 +230,28 @@ engine::SceneObject* Player::GenerateBullet(Vec3 worldPos, Vec3 dir, engine::Sce
     return o;
 }
 
-void Player::PlayGatlingAnim() {
-    if (weaponType != WeaponType::Gatling) return;
-    if (Spinner* s = BarrelSpinner(&transform())) s->speed = 1000;
+void PlayerWeapon::PlayGatlingAnim() {
+    if (!WeaponMounts::Of(weaponType).spinningBarrel) return;
+    if (Spinner* s = BarrelSpinner(&p_.transform())) s->speed = 1000;
 }
 
-void Player::StopGatlingAnim() {
-    if (weaponType != WeaponType::Gatling || isShooting) return;
-    Spinner* s = BarrelSpinner(&transform());
+void PlayerWeapon::StopGatlingAnim() {
+    if (!WeaponMounts::Of(weaponType).spinningBarrel || p_.aim.isShooting) return;
+    Spinner* s = BarrelSpinner(&p_.transform());
     if (!s) return;
     if (s->speed > 0)
-        s->speed -= 1000 * scene().time().deltaTime;
+        s->speed -= 1000 * p_.scene().time().deltaTime;
     else
         s->speed = 0;
+}
+
+void PlayerWeapon::Tick(float dt, bool held) {
+    shootTime += dt;
+    if (shootTime < shootInterval || !held) return;
+    shootTime = 0;
+    // The bow draws first; its animation's "shoot_finish" looses the arrow.
+    if (WeaponMounts::Of(weaponType).drawsFirst)
+        ReadyShoot();
+    else
+        Shoot();
 }

@@ -20,19 +20,27 @@ struct WeaponMount {
     bool bowRig;
     // Ammunition runs out; the weapon in the save comes back when it does.
     bool limitedAmmo;
+    // The trigger draws first: the hand model's "shoot_finish" event looses the nail, and a
+    // lifted finger stops the shooting only after a short wait.
+    bool drawsFirst;
+    // A barrel that spins up while firing and runs down after; each nail makes its own sound
+    // instead of the gun's.
+    bool spinningBarrel;
+    // A pusher ("nu") inside the hand model plays the shot with the gun.
+    bool pusher;
 };
 
 namespace WeaponMounts {
 inline constexpr std::array<WeaponMount, 9> kTable = {{
-    {WeaponType::OldStapleGun, FirePattern::Single, false, false},
-    {WeaponType::BowArrow, FirePattern::Single, true, false},
-    {WeaponType::StapleGun, FirePattern::Single, false, false},
-    {WeaponType::CrossBow, FirePattern::Single, false, false},
-    {WeaponType::FishGun, FirePattern::Single, false, false},
-    {WeaponType::CrossBowGold, FirePattern::Spread, false, false},
-    {WeaponType::LaserGun, FirePattern::Straight, false, false},
-    {WeaponType::Spear, FirePattern::Single, false, false},
-    {WeaponType::Gatling, FirePattern::Volley, false, true},
+    {WeaponType::OldStapleGun, FirePattern::Single, false, false, false, false, true},
+    {WeaponType::BowArrow, FirePattern::Single, true, false, true, false, false},
+    {WeaponType::StapleGun, FirePattern::Single, false, false, false, false, false},
+    {WeaponType::CrossBow, FirePattern::Single, false, false, false, false, false},
+    {WeaponType::FishGun, FirePattern::Single, false, false, false, false, false},
+    {WeaponType::CrossBowGold, FirePattern::Spread, false, false, false, false, false},
+    {WeaponType::LaserGun, FirePattern::Straight, false, false, false, false, false},
+    {WeaponType::Spear, FirePattern::Single, false, false, false, false, false},
+    {WeaponType::Gatling, FirePattern::Volley, false, true, false, true, false},
 }};
 
 constexpr bool EachTypeOnce() {

@@ -4,7 +4,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
-#include "engine/render/material_library.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -61,7 +60,7 @@ void MainUI::Awake() {
     Init();
     InitEventListener();
     SetInteractable(gatlingBtn.Get(), false);
-    grayMat = engine::MaterialLibrary::Load("Materials/gray");
+    grayMat = ResManager::Material("Materials/gray");
 }
 
 void MainUI::Init() {

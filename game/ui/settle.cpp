@@ -117,9 +117,8 @@ void Settle::initUI() {
         SetText(TextUnder(user.Get(), "GoldText"), BigNumber(data->Gold(), 0, 1000).ToString());
 
     if (data) {
-        // The shop clears the prize when it opens; until one has, an older prize must not
-        // show again on a level that unlocks nothing.
-        data->PrizeWeaponId = 0;
+        // A level that unlocks nothing leaves the prize as it is: the shop, which the next
+        // run opens whenever a prize was set, is what clears it.
         for (const auto& row : data->GetAllWeaponInfo()) {
             if (row.unlock_level == n) {
                 data->PrizeWeaponId = row.id;

@@ -191,10 +191,10 @@ TEST_P(NailWallTouchRunTest, FiftyNailsFiredByTouchAllStickInTheWallUnderTheFing
     const WallRunCase c = GetParam();
     Player* p = SpawnPlayer(c.weapon);
     ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->currUseWeaponId, c.weapon);
-    ASSERT_GT(p->shootInterval, 0.0f);
-    if (c.speed > 0) p->shootSpeed = c.speed;
-    const float speed = p->shootSpeed;
+    ASSERT_EQ(p->weapon.currUseWeaponId, c.weapon);
+    ASSERT_GT(p->weapon.shootInterval, 0.0f);
+    if (c.speed > 0) p->weapon.shootSpeed = c.speed;
+    const float speed = p->weapon.shootSpeed;
 
     // The first tap only starts the run.
     const Vec2 middle = Center();
@@ -224,7 +224,7 @@ TEST_P(NailWallTouchRunTest, FiftyNailsFiredByTouchAllStickInTheWallUnderTheFing
         ASSERT_EQ(seen.collider.Get(), static_cast<engine::Collider*>(wallCollider));
         ASSERT_LT(engine::Distance(seen.point, w), 1e-2f);
         // The far wall is out of the aiming rays' reach from the eye.
-        ASSERT_EQ(engine::Distance(r.origin, w) > p->touchShootCheckDist, c.wallZ > 7);
+        ASSERT_EQ(engine::Distance(r.origin, w) > p->aim.touchShootCheckDist, c.wallZ > 7);
     }
 
     struct Shot {
@@ -249,7 +249,7 @@ TEST_P(NailWallTouchRunTest, FiftyNailsFiredByTouchAllStickInTheWallUnderTheFing
 
     // Each nail is out by the weapon's interval plus at most half a second of frames (the
     // bow's draw, rounding), so the whole salvo is out within this many frames.
-    const int framesPerShot = static_cast<int>(std::ceil(p->shootInterval / kDt)) + 30;
+    const int framesPerShot = static_cast<int>(std::ceil(p->weapon.shootInterval / kDt)) + 30;
     const int salvoFrames = kNails * framesPerShot;
     const int startFrame = frames;
     finger = touch->InjectDown(screen[0]);
@@ -270,13 +270,13 @@ TEST_P(NailWallTouchRunTest, FiftyNailsFiredByTouchAllStickInTheWallUnderTheFing
     const float step = speed * scene.time().fixedDeltaTime;
     const int flightFrames = 2 * static_cast<int>(std::ceil(gap / step)) + 3;
     // The bow lets go of the string a little after the finger.
-    const int stopFrames = static_cast<int>(std::ceil(p->delayStopShootTime / kDt)) + 2;
+    const int stopFrames = static_cast<int>(std::ceil(p->aim.delayStopShootTime / kDt)) + 2;
     for (int i = 0; i < std::max(flightFrames, stopFrames); ++i) {
         Frame();
         watch();
         if (HasFatalFailure()) return;
     }
-    EXPECT_FALSE(p->isShooting);
+    EXPECT_FALSE(p->aim.isShooting);
     EXPECT_EQ(p->m_state, ActorState::Idle);
 
     const engine::Bounds box = wallCollider->bounds();

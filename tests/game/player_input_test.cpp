@@ -38,54 +38,54 @@ TEST_F(PlayerInputTest, FirstTouchOnlyStartsTheRunAndTheSecondFires) {
     Run(1.0f);
     EXPECT_EQ(game->GetState(), GameState::Gaming);
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(p->isShooting);
+    EXPECT_FALSE(p->aim.isShooting);
     EXPECT_TRUE(game->bullets.empty());
     touch->InjectUp(f);
     scene.Frame(0.02f);
     const int g = touch->InjectDown(Center());
     Run(0.1f);
-    EXPECT_TRUE(p->isShooting);
-    EXPECT_NE(p->touchFinger, nullptr);
+    EXPECT_TRUE(p->aim.isShooting);
+    EXPECT_NE(p->aim.touchFinger, nullptr);
     EXPECT_FALSE(game->bullets.empty()) << "the timer ran on, so the held finger fires at once";
     EXPECT_EQ(starts, 1);
     touch->InjectUp(g);
     scene.Frame(0.02f);
-    EXPECT_FALSE(p->isShooting);
+    EXPECT_FALSE(p->aim.isShooting);
 }
 
 TEST_F(PlayerInputTest, TouchOverTheInterfaceNeverFiresButItsReleaseStops) {
     Player* p = MakePlayer(3);
     game->SetState(GameState::Gaming);
-    p->isFirstClick = true;
+    p->aim.isFirstClick = true;
     auto sink = std::make_shared<AllUiSink>();
     touch->SetPointerSink(sink);
     const int f = touch->InjectDown(Center());
     Run(0.1f);
-    EXPECT_FALSE(p->isShooting);
-    EXPECT_EQ(p->touchFinger, nullptr);
+    EXPECT_FALSE(p->aim.isShooting);
+    EXPECT_EQ(p->aim.touchFinger, nullptr);
     p->BeginShoot();  // firing started some other way
     touch->InjectMove(f, Center() + Vec2{10, 0});
     Run(0.1f);
-    EXPECT_EQ(p->touchFinger, nullptr) << "a drag over the interface does not aim";
+    EXPECT_EQ(p->aim.touchFinger, nullptr) << "a drag over the interface does not aim";
     touch->InjectUp(f);
     scene.Frame(0.02f);
-    EXPECT_FALSE(p->isShooting);
+    EXPECT_FALSE(p->aim.isShooting);
 }
 
 TEST_F(PlayerInputTest, BowStopsFiringAfterTwoTenthsAndANewTouchCancelsTheStop) {
     Player* p = MakePlayer(2);
-    ASSERT_EQ(p->weaponType, WeaponType::BowArrow);
+    ASSERT_EQ(p->weapon.weaponType, WeaponType::BowArrow);
     game->SetState(GameState::Gaming);
-    p->isFirstClick = true;
+    p->aim.isFirstClick = true;
     int f = touch->InjectDown(Center());
     scene.Frame(0.02f);
-    ASSERT_TRUE(p->isShooting);
+    ASSERT_TRUE(p->aim.isShooting);
     touch->InjectUp(f);
     Run(0.14f);
-    EXPECT_TRUE(p->isShooting);
+    EXPECT_TRUE(p->aim.isShooting);
     Run(0.1f);
-    EXPECT_FALSE(p->isShooting);
-    EXPECT_EQ(p->touchFinger, nullptr);
+    EXPECT_FALSE(p->aim.isShooting);
+    EXPECT_EQ(p->aim.touchFinger, nullptr);
 
     f = touch->InjectDown(Center());
     scene.Frame(0.02f);
@@ -93,13 +93,13 @@ TEST_F(PlayerInputTest, BowStopsFiringAfterTwoTenthsAndANewTouchCancelsTheStop) 
     Run(0.1f);
     f = touch->InjectDown(Center());  // within the 0.2 s
     Run(0.5f);
-    EXPECT_TRUE(p->isShooting);
+    EXPECT_TRUE(p->aim.isShooting);
     touch->InjectUp(f);
 }
 
 TEST_F(PlayerInputTest, AimAssistFindsAnEnemyTwoScaledPixelsBesideTheFinger) {
     Player* p = MakePlayer(3);
-    EXPECT_FLOAT_EQ(p->touchToleranceRange, 6.0f) << "3 px at 720 wide, 1440 here";
+    EXPECT_FLOAT_EQ(p->aim.touchToleranceRange, 6.0f) << "3 px at 720 wide, 1440 here";
     // A thin enemy plate 5 units ahead covering 3.5 .. 6.5 px right of the finger: the probes
     // at the finger and 3 px beside it miss; the one 6 px beside it hits.
     const float pixel = 2 * 5 * std::tan(30.0f * 3.14159265f / 180) / 2560;
@@ -110,7 +110,7 @@ TEST_F(PlayerInputTest, AimAssistFindsAnEnemyTwoScaledPixelsBesideTheFinger) {
     scene.Frame(0.02f);
     auto finger = std::make_shared<engine::Finger>();
     finger->screenPosition = Center();
-    p->touchFinger = finger;
+    p->aim.touchFinger = finger;
     engine::Transform* b = Common::seekChildByName(&p->transform(), "Bullet");
     ASSERT_NE(b, nullptr);
     const Vec3 from = b->position();  // the gun turns with the aim, and the nail with it
@@ -122,7 +122,7 @@ TEST_F(PlayerInputTest, AimAssistFindsAnEnemyTwoScaledPixelsBesideTheFinger) {
     // The same plate 12 px away is outside every probe: the shot goes 7 units along the ray.
     e->transform().SetPosition({13 * pixel, 0, 5});
     scene.Frame(0.02f);
-    p->touchFinger = finger;
+    p->aim.touchFinger = finger;
     const Vec3 b2 = b->position();
     const Vec3 sky = p->Aim(false);
     const engine::ViewRay r = camera->ScreenPointToRay(Center());
@@ -134,7 +134,7 @@ TEST_F(PlayerInputTest, SkyShotIsSevenUnitsAlongTheCameraRayMinusTheNail) {
     Player* p = MakePlayer(3);
     auto finger = std::make_shared<engine::Finger>();
     finger->screenPosition = {900, 1700};
-    p->touchFinger = finger;
+    p->aim.touchFinger = finger;
     engine::Transform* b = Common::seekChildByName(&p->transform(), "Bullet");
     ASSERT_NE(b, nullptr) << "the stapler shows a loaded nail";
     const Vec3 from = b->position();
@@ -143,7 +143,7 @@ TEST_F(PlayerInputTest, SkyShotIsSevenUnitsAlongTheCameraRayMinusTheNail) {
     const Vec3 expect = r.origin + r.direction * 7.0f - from;
     EXPECT_NEAR((dir - expect).Magnitude(), 0.0f, 1e-4f);
     EXPECT_NEAR(engine::Dot(p->transform().Find("gun")->forward(), dir.Normalized()), 1.0f, 1e-4f);
-    p->touchFinger = nullptr;
+    p->aim.touchFinger = nullptr;
     EXPECT_EQ(p->Aim(false), Vec3{}) << "no finger, no aim";
 }
 
@@ -168,18 +168,18 @@ TEST_F(PlayerInputTest, SoldiersNearThePlayerTakeOverFromABossTarget) {
     Player* p = MakePlayer(3, {0, 0, 0});
     p->standPathPoint = point;
     Run(0.5f);
-    EXPECT_EQ(p->lookToEnemy.Get(), boss);
-    EXPECT_EQ(p->bossEnemy.Get(), boss);
+    EXPECT_EQ(p->aim.lookToEnemy.Get(), boss);
+    EXPECT_EQ(p->aim.bossEnemy.Get(), boss);
     Run(0.5f);
-    EXPECT_EQ(p->lookToEnemy.Get(), boss) << "no soldier within 6 yet";
+    EXPECT_EQ(p->aim.lookToEnemy.Get(), boss) << "no soldier within 6 yet";
     soldier->transform().SetPosition({1, 0, 4});
     Run(0.5f);
-    EXPECT_EQ(p->lookToEnemy.Get(), soldier);
+    EXPECT_EQ(p->aim.lookToEnemy.Get(), soldier);
     soldier->m_state = ActorState::Dead;
     scene.Frame(0.02f);
-    EXPECT_EQ(p->lookToEnemy.Get(), nullptr) << "a dead target is dropped";
+    EXPECT_EQ(p->aim.lookToEnemy.Get(), nullptr) << "a dead target is dropped";
     Run(0.5f);
-    EXPECT_EQ(p->lookToEnemy.Get(), boss) << "the remembered boss comes back";
+    EXPECT_EQ(p->aim.lookToEnemy.Get(), boss) << "the remembered boss comes back";
 }
 
 TEST_F(PlayerInputTest, FieldOfViewWidensOnlyForScreensTallerThanSixteenByNine) {

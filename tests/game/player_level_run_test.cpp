@@ -91,7 +91,7 @@ TEST_F(PlayerLevelRunTest, FirstTouchStartsThenAHeldFingerNailsTheView) {
         if (b && !b->isMoving) ++stuck;
     }
     EXPECT_GT(stuck, 0) << "nails hit something and stopped";
-    EXPECT_FALSE(p->isShooting);
+    EXPECT_FALSE(p->aim.isShooting);
 }
 
 }  // namespace

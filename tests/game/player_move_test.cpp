@@ -5,6 +5,7 @@
 #include "engine/anim/animator_components.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_components.h"
+#include "engine/camera/virtual_camera.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
@@ -71,6 +72,37 @@ TEST_F(PlayerMoveTest, JumpPeaksAboveTheMiddleAndLastsThePathLengthOverTheSpeed)
     EXPECT_EQ(p->m_state, ActorState::Idle);
     EXPECT_EQ(p->standPathPoint.Get(), b);
     EXPECT_NEAR((p->transform().position() - Vec3{10, 2, 0}).Magnitude(), 0.0f, 1e-3f);
+}
+
+TEST_F(PlayerMoveTest, LandingShakeRollsTheViewAndLooksAtThePlayerAfterwards) {
+    PathPoint* a = MakePoint(scene, "a", {0, 0, 0});
+    PathPoint* b = MakePoint(scene, "b", {0, 0, 6});
+    a->moveType = PathPoint::MoveType::Jump;
+    a->isShakeScreen = true;
+    a->nextPathPoint = b;
+    b->nextPathPoint = MakePoint(scene, "c", {0, 0, 30});
+    Player* p = MakePlayer(3, {0, 0, 0});
+    auto* rig = scene.CreateObject("VirtualCamera", &p->transform());
+    auto* vc = rig->AddComponent<engine::VirtualCamera>();
+    vc->aimAtLookAt = false;
+    vc->lookAt = scene.CreateObject("elsewhere");
+    p->virtualCamera = vc;
+    p->standPathPoint = a;
+    game->SetState(GameState::Gaming);
+    bool shaking = false, rolled = false;
+    for (float t = 0; t < 10 && !shaking; t += 0.02f) {
+        scene.Frame(0.02f);
+        shaking = !a->isShakeScreen;
+    }
+    ASSERT_TRUE(shaking) << "the shake starts as the jump nears the next point";
+    EXPECT_EQ(vc->lookAt.Get(), nullptr);
+    for (int i = 0; i < 10; ++i) {
+        scene.Frame(0.02f);
+        rolled = rolled || std::abs(vc->transform().localEulerAngles().z) > 1;
+    }
+    EXPECT_TRUE(rolled);
+    Run(1.0f);
+    EXPECT_EQ(vc->lookAt.Get(), &p->sceneObject()) << "the player's, not the one it had";
 }
 
 TEST_F(PlayerMoveTest, ClearedPointWaitsItsDelayThenRunsAndTheLastPointWinsAtOnce) {

@@ -36,28 +36,28 @@ class PlayerWeaponTest : public PlayerFixture {};
 
 TEST_F(PlayerWeaponTest, WeaponInHandTakesItsRowAndSkillsAndAChangeToItIsANoOp) {
     Player* p = MakePlayer(3);
-    ASSERT_EQ(p->currUseWeaponId, 3);
+    ASSERT_EQ(p->weapon.currUseWeaponId, 3);
     DataManager* data = DataManager::Instance();
     const Table::WepShopCfg* row = data->GetWeaponInfo(3);
     ASSERT_NE(row, nullptr);
     EXPECT_FLOAT_EQ(
-        p->shootInterval,
+        p->weapon.shootInterval,
         Economy::ShootInterval(*row, data->GetWeaponSpeedInfo(data->WeaponSpeedSkillLevelId())));
     EXPECT_FLOAT_EQ(
-        p->shootSpeed,
+        p->weapon.shootSpeed,
         Economy::BulletSpeed(*row, data->GetWeaponPowerInfo(data->WeaponPowerSkillLevelId())));
     engine::Transform* gun = p->transform().Find("gun");
     ASSERT_EQ(gun->childCount(), 1u);
     engine::SceneObject* model = &gun->GetChild(0)->sceneObject();
     EXPECT_EQ(model->name(), "Weapon_3");
     EXPECT_EQ(model->layer(), engine::Layers::NameToLayer("FirstPersonWeapon"));
-    p->shootInterval = 42;
+    p->weapon.shootInterval = 42;
     bus->Emit(CTEventType::CHANGE_WEAPON, {3});
     EXPECT_EQ(&gun->GetChild(0)->sceneObject(), model) << "no new model";
-    EXPECT_EQ(p->shootInterval, 42) << "no attribute change";
+    EXPECT_EQ(p->weapon.shootInterval, 42) << "no attribute change";
     bus->Emit(CTEventType::CHANGE_WEAPON, {5});
     scene.Frame(0.02f);
-    EXPECT_EQ(p->currUseWeaponId, 5);
+    EXPECT_EQ(p->weapon.currUseWeaponId, 5);
     ASSERT_EQ(gun->childCount(), 1u);
     EXPECT_EQ(gun->GetChild(0)->sceneObject().name(), "Weapon_5");
 }
@@ -72,23 +72,24 @@ TEST_F(PlayerWeaponTest, UnknownIdentifiersBehaveLikeTheOldStapler) {
 TEST_F(PlayerWeaponTest, GatlingAmmunitionKeepsTheGatlingAndItsLastShotRestoresTheWeapon) {
     DataManager::Instance()->SetGatlingBulletNumber(1);
     Player* p = MakePlayer(3);
-    ASSERT_EQ(p->currUseWeaponId, 1000);
+    ASSERT_EQ(p->weapon.currUseWeaponId, 1000);
     bus->Emit(CTEventType::CHANGE_WEAPON, {3});
-    EXPECT_EQ(p->currUseWeaponId, 1000) << "a change keeps the gatling while ammunition lasts";
+    EXPECT_EQ(p->weapon.currUseWeaponId, 1000)
+        << "a change keeps the gatling while ammunition lasts";
     Spinner* barrels =
         Common::seekChildByName(&p->transform(), "Rotates")->sceneObject().GetComponent<Spinner>();
     ASSERT_NE(barrels, nullptr);
     const size_t before = game->bullets.size();
     p->Shoot();
     EXPECT_FLOAT_EQ(barrels->speed, 1000);
-    Run(p->shootInterval + 0.1f);
+    Run(p->weapon.shootInterval + 0.1f);
     EXPECT_EQ(game->bullets.size(), before + 1) << "one nail for one round of ammunition";
     EXPECT_EQ(DataManager::Instance()->GatlingBulletNumber(), 0);
-    EXPECT_EQ(p->currUseWeaponId, 3);
-    EXPECT_EQ(p->weaponType, WeaponType::StapleGun);
+    EXPECT_EQ(p->weapon.currUseWeaponId, 3);
+    EXPECT_EQ(p->weapon.weaponType, WeaponType::StapleGun);
     const Table::WepShopCfg* row = DataManager::Instance()->GetWeaponInfo(3);
     EXPECT_FLOAT_EQ(
-        p->shootInterval,
+        p->weapon.shootInterval,
         Economy::ShootInterval(*row, DataManager::Instance()->GetWeaponSpeedInfo(
                                          DataManager::Instance()->WeaponSpeedSkillLevelId())));
 }
@@ -97,12 +98,12 @@ TEST_F(PlayerWeaponTest, SkillUpgradeUsesTheSavedWeaponEvenWithTheGatlingInHand)
     DataManager* data = DataManager::Instance();
     data->SetGatlingBulletNumber(5);
     Player* p = MakePlayer(4);
-    ASSERT_EQ(p->currUseWeaponId, 1000);
+    ASSERT_EQ(p->weapon.currUseWeaponId, 1000);
     bus->Emit(CTEventType::SKILL_UPDATA);
     const Table::WepShopCfg* row = data->GetWeaponInfo(4);
     ASSERT_NE(row, nullptr);
     EXPECT_FLOAT_EQ(
-        p->shootInterval,
+        p->weapon.shootInterval,
         Economy::ShootInterval(*row, data->GetWeaponSpeedInfo(data->WeaponSpeedSkillLevelId())));
 }
 
@@ -110,12 +111,12 @@ TEST_F(PlayerWeaponTest, ANailLeavesAlongTheAimWithTheWeaponSpeed) {
     Player* p = MakePlayer(3);
     auto finger = std::make_shared<engine::Finger>();
     finger->screenPosition = Center();
-    p->touchFinger = finger;
+    p->aim.touchFinger = finger;
     p->Shoot();
     ASSERT_EQ(game->bullets.size(), 1u);
     Bullet* nail = game->bullets[0]->GetComponent<Bullet>();
     ASSERT_NE(nail, nullptr);
-    EXPECT_NEAR(nail->bulletVelocity.Magnitude(), p->shootSpeed, 1e-3f);
+    EXPECT_NEAR(nail->bulletVelocity.Magnitude(), p->weapon.shootSpeed, 1e-3f);
     EXPECT_NEAR(engine::Dot(nail->bulletVelocity.Normalized(), nail->transform().forward()), 1.0f,
                 1e-4f);
     engine::Transform* shown = Common::seekChildByName(&p->transform(), "Bullet");
@@ -136,14 +137,14 @@ TEST_F(PlayerWeaponTest, GoldCrossbowFansOneNailPerBolt) {
 TEST_F(PlayerWeaponTest, BowFiresOnItsClipEventAndNeverOnceDead) {
     Player* p = MakePlayer(2);
     game->SetState(GameState::Gaming);
-    p->isShooting = true;
-    p->shootTime = p->shootInterval;
+    p->aim.isShooting = true;
+    p->weapon.shootTime = p->weapon.shootInterval;
     scene.Frame(0.02f);
     EXPECT_TRUE(game->bullets.empty()) << "the bow only draws at the interval";
     Run(1.0f);
     EXPECT_FALSE(game->bullets.empty()) << "the clip's shoot_finish fired the arrow";
     const size_t fired = game->bullets.size();
-    p->isShooting = false;
+    p->aim.isShooting = false;
     p->SetState(ActorState::Dead);
     p->OnAnimationEventListener("shoot_finish");
     EXPECT_EQ(game->bullets.size(), fired);

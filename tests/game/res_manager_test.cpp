@@ -72,6 +72,10 @@ TEST_F(ResManagerTest, MaterialsAndClipsLoadByKeyAndMissingOnesSayWhich) {
     EXPECT_EQ(res->LoadClip("Audios/none"), nullptr);
     EXPECT_EQ(log.Count("Materials/none"), 1);
     EXPECT_EQ(log.Count("Audios/none"), 1);
+    // Callers that name no service go through the running one and share its records.
+    EXPECT_EQ(ResManager::Material("Materials/gray"), gray);
+    ResManager::Clip("Audios/none");
+    EXPECT_EQ(log.Count("Audios/none"), 1) << "recorded once, not loaded again";
     res->Release("Materials/gray");
     EXPECT_FALSE(res->m_materials.count("Materials/gray"));
 }

@@ -49,7 +49,7 @@ protected:
         fs::create_directory_symlink(assets / "Audios", root / "Audios");
         fs::create_directories(root / "GUI");
         for (const char* f : {"ui.json", "ui.png", "shop.json", "shop.png", "victory_ui.tpl.json",
-                              "main_ui.tpl.json"})
+                              "main_ui.tpl.json", "shop_ui.tpl.json"})
             fs::create_symlink(assets / "GUI" / f, root / "GUI" / f);
         fs::create_directory_symlink(assets / "Materials", root / "Materials");
         WriteUniformLevelTable(root / "tables");
@@ -306,7 +306,13 @@ TEST_F(SettleTest, WeaponPrizeFirstDecliningLeavesItUnlockedNotOwned) {
     EXPECT_FALSE(s->PrizeGun->activeSelf());
     EXPECT_EQ(data->GetWeaponObtainState(weapon), 0);
 
-    // The next win unlocks nothing: its window goes straight to the gold.
+    // The next run opens the shop on the prize, which clears it; the win after that unlocks
+    // nothing and its window goes straight to the gold.
+    EventManager::Instance()->Emit(CTEventType::REMOVE_ALL_WINDOW);
+    Frames(1);
+    Game::Instance()->EnterLevel();
+    Frames(2);
+    EXPECT_EQ(data->PrizeWeaponId, 0);
     EventManager::Instance()->Emit(CTEventType::REMOVE_ALL_WINDOW);
     Frames(1);
     Settle* next = Win(level + 1, 0);

@@ -221,8 +221,8 @@ float Bullet::GetBulletHurt() const {
     // The weapon in the player's hand at the moment of the hit counts.
     int weapon = data->UseWeaponID();
     if (GameRun* game = GameRun::Current())
-        if (Player* player = game->player.Get(); player && player->currUseWeaponId != 0)
-            weapon = player->currUseWeaponId;
+        if (Player* player = game->player.Get(); player && player->CurrUseWeaponId() != 0)
+            weapon = player->CurrUseWeaponId();
     const auto* row = data->GetWeaponInfo(weapon);
     return row ? row->hurt : 1.0f;
 }

@@ -60,6 +60,21 @@ TEST_F(CameraRigTest, FollowsAndLooksAtItsTargets) {
     EXPECT_LT(f.y, 0) << "looks down at the target";
 }
 
+TEST_F(CameraRigTest, ALookAtTargetThatDoesNotAimLeavesTheCamerasOwnRotation) {
+    auto* target = scene.CreateObject("target");
+    target->transform().SetPosition({0, -10, 0});
+    VirtualCamera* v = MakeVcam("v", {0, 0, 0}, 10);
+    v->lookAt = target;
+    v->aimAtLookAt = false;
+    v->transform().SetRotation(Quat::LookRotation({1, 0, 0}));
+    Frames(2);
+    EXPECT_GT(camera->transform().forward().x, 0.999f) << "keeps the rotation it was given";
+    EXPECT_EQ(v->lookAt.Get(), target);
+    v->aimAtLookAt = true;
+    Frames(1);
+    EXPECT_LT(camera->transform().forward().y, -0.999f) << "turns to the target when aiming";
+}
+
 TEST_F(CameraRigTest, ImpulseShakesTheListeningCameraAndDiesAway) {
     VirtualCamera* v = MakeVcam("v", {0, 1, 0}, 10);
     v->sceneObject().AddComponent<CameraImpulseListener>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -142,6 +143,49 @@ TEST(ConfigurableJoints, LimitsStopTheTurnAndKeepTheAnchor) {
     const float angle = std::atan2(-tip.y, tip.z) * kRad2Deg;
     EXPECT_NEAR(std::fabs(angle), 20.0f, 1.5f);
     EXPECT_NEAR(arm->transform().TransformPoint({0, 0, -1}).Magnitude(), 0, 0.01f);
+}
+
+// A light box on a locked joint at the world origin, yanked sideways every step: how far its
+// joint point ends up from the origin, and how far it turned (degrees), with projection off
+// and on.
+struct Yank {
+    float gap;
+    float turn;
+};
+Yank YankedJoint(JointProjectionMode mode, float distance, bool lockTurn) {
+    Scene scene;
+    SceneObject* box = MakeBox(scene, "box", {0, 0, 0.5f}, {0.2f, 0.2f, 1}, 0.1f);
+    auto* joint = box->AddComponent<ConfigurableJoint>();
+    joint->SetAnchor({0, 0, -0.5f});
+    joint->SetLinearMotion(ConfigurableJointMotion::Locked);
+    joint->SetAngularMotion(lockTurn ? ConfigurableJointMotion::Locked
+                                     : ConfigurableJointMotion::Free);
+    joint->SetProjectionMode(mode);
+    joint->SetProjectionDistance(distance);
+    joint->SetProjectionAngle(5);
+    auto* rb = box->GetComponent<Rigidbody>();
+    float worst = 0, turn = 0;
+    for (int i = 0; i < 30; ++i) {
+        rb->AddForceAtPosition({4000, 0, 0}, box->transform().TransformPoint({0, 0, 0.5f}),
+                               ForceMode::Force);
+        Simulate(scene, 1.0f / 50);
+        worst = std::max(worst, box->transform().TransformPoint({0, 0, -0.5f}).Magnitude());
+        const Vec3 f = box->transform().forward();
+        turn = std::max(turn, std::acos(std::clamp(f.z, -1.0f, 1.0f)) * kRad2Deg);
+    }
+    return {worst, turn};
+}
+
+TEST(ConfigurableJoints, ProjectionPutsAYankedBodyBackWithinItsTolerance) {
+    const Yank loose = YankedJoint(JointProjectionMode::None, 0.1f, false);
+    ASSERT_GT(loose.gap, 0.15f) << "the yank must stretch an unprojected joint";
+    const Yank held = YankedJoint(JointProjectionMode::PositionAndRotation, 0.1f, false);
+    EXPECT_LE(held.gap, 0.1f + 1e-3f);
+    EXPECT_LE(YankedJoint(JointProjectionMode::PositionAndRotation, 0.02f, false).gap,
+              0.02f + 1e-3f);
+    const Yank turned = YankedJoint(JointProjectionMode::None, 0.1f, true);
+    ASSERT_GT(turned.turn, 8.0f) << "the yank must also twist a locked joint";
+    EXPECT_LE(YankedJoint(JointProjectionMode::PositionAndRotation, 0.1f, true).turn, 5.1f);
 }
 
 TEST(ConfigurableJoints, AnUnevenXRangeStopsEachWayAtItsOwnEnd) {
