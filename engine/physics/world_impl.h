@@ -14,6 +14,7 @@
 #include "engine/physics/pair_tracker.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_settings.h"
+#include "engine/physics/query_broadphase.h"
 
 namespace engine {
 
@@ -130,7 +131,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<QueryBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     PairFilter pairFilter_;
