@@ -80,8 +80,13 @@ public:
                 scene_, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), 18}, {0, 0, 60}));
         for (int i = 0; i < 10; ++i)
             scene_.Frame(0.02f);
-        for (Bullet* b : wallNails)
+        for (Bullet* b : wallNails) {
             if (b->isMoving) error_ = "a nail meant for the wall is still flying";
+            // In play a stuck nail goes after four seconds and new ones take its place; here
+            // the same ones stay, so the count holds through the timing.
+            b->StopAllRoutines();
+            stuck_.emplace_back(b);
+        }
         stuckOnlyUs_ = MeanStepUs(scene_, 50);
         // Flying nails: slow and far from anything, so they stay in the air through the run.
         for (int i = 0; i < flying; ++i) {
@@ -105,6 +110,9 @@ public:
         if (!error_.empty()) return error_;
         if (const std::vector<std::string> lines = log_.Lines(); !lines.empty())
             return "logged: " + lines.front();
+        for (const auto& b : stuck_)
+            if (!b.Get() || !b->sceneObject().activeInHierarchy())
+                return "a stuck nail left the wall: the stuck-only step does not hold";
         for (Bullet* b : air_)
             if (!b->isMoving || !(b->moveDis > 0))
                 return "flying nails stopped: the step did not time what it claims";
@@ -117,6 +125,7 @@ private:
     engine::LogCapture log_;  // first: it hears everything the scene does
     engine::Scene scene_;
     std::vector<Bullet*> air_;
+    std::vector<engine::Handle<Bullet>> stuck_;
     std::string error_;
     double stuckOnlyUs_ = 0;
 };
