@@ -21,26 +21,12 @@ const btDbvtVolume& BulletVolume(const btBroadphaseProxy* proxy) {
     return static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
 }
 
-bool InTrees(const btBroadphaseProxy* proxy) {
-    return static_cast<const btDbvtProxy*>(proxy)->leaf != nullptr;
-}
-
 }  // namespace
 
 btBroadphaseProxy* QueryBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                 int shapeType, void* userPtr,
                                                 int collisionFilterGroup, int collisionFilterMask,
                                                 btDispatcher* dispatcher) {
-    if (collisionFilterGroup == 0) {
-        // Nothing can pair with or query an object without layer bits (the filters test the
-        // group): Bullet's trees need not carry it, nor re-sort it each time it moves.
-        auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16)) btDbvtProxy(
-            aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
-        proxy->m_uniqueId = ++m_gid;
-        proxy->leaf = nullptr;
-        proxy->stage = -1;
-        return proxy;
-    }
     btBroadphaseProxy* proxy =
         btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
                                       collisionFilterMask, dispatcher);
@@ -49,10 +35,6 @@ btBroadphaseProxy* QueryBroadphase::createProxy(const btVector3& aabbMin, const 
 }
 
 void QueryBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (!InTrees(proxy)) {
-        btAlignedFree(proxy);
-        return;
-    }
     if (PhysicsBody* b = BodyOfProxy(proxy); b && b->solidLeaf) {
         solid_.remove(b->solidLeaf);
         b->solidLeaf = nullptr;
@@ -62,11 +44,6 @@ void QueryBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
 
 void QueryBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
                               const btVector3& aabbMax, btDispatcher* dispatcher) {
-    if (!InTrees(proxy)) {
-        proxy->m_aabbMin = aabbMin;
-        proxy->m_aabbMax = aabbMax;
-        return;
-    }
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     PhysicsBody* b = BodyOfProxy(proxy);
     if (!b || !b->solidLeaf) return;

@@ -4,8 +4,7 @@
 // no layer bits stay out of it, so such rays and sweeps cost the same however many triggers
 // are about. The second tree's boxes always contain Bullet's own, and each candidate is
 // checked against Bullet's box as well: a query meets exactly the objects it would meet in
-// Bullet's trees (in another order). Objects without layer bits (bodies whose only colliders
-// are triggers) are kept out of Bullet's trees altogether.
+// Bullet's trees (in another order).
 #include <btBulletCollisionCommon.h>
 
 namespace engine {
