@@ -1,5 +1,7 @@
 #include "engine/physics/query_broadphase.h"
 
+#include <algorithm>
+
 #include "engine/physics/physics_body.h"
 
 namespace engine {
@@ -73,9 +75,10 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
         const btVector3& from;
         const btVector3& aabbMin;
         const btVector3& aabbMax;
+        std::vector<btBroadphaseProxy*>& found;
         Visit(btBroadphaseRayCallback& c, const btVector3& f, const btVector3& lo,
-              const btVector3& hi)
-            : cb(c), from(f), aabbMin(lo), aabbMax(hi) {}
+              const btVector3& hi, std::vector<btBroadphaseProxy*>& out)
+            : cb(c), from(f), aabbMin(lo), aabbMax(hi), found(out) {}
         void Process(const btDbvtNode* leaf) override {
             btBroadphaseProxy* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
             // The test Bullet's own walk makes on this object's box.
@@ -84,12 +87,40 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
             btScalar tmin = 1;
             if (btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, bounds, tmin, 0,
                            cb.m_lambda_max))
-                cb.process(proxy);
+                found.push_back(proxy);
         }
-    } visit(rayCallback, rayFrom, aabbMin, aabbMax);
+    };
+    found_.clear();
+    Visit visit(rayCallback, rayFrom, aabbMin, aabbMax, found_);
     solid_.rayTestInternal(solid_.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
                            rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, stack_,
                            visit);
+    if (found_.size() > 1) SortInBulletOrder();
+    for (btBroadphaseProxy* proxy : found_) {
+        if (!rayCallback.process(proxy)) break;
+    }
+}
+
+void QueryBroadphase::SortInBulletOrder() {
+    // Bullet walks its dynamic tree, then its fixed one, each depth first with the second
+    // child first. A leaf's place in that walk: its tree, then the turns from the root.
+    paths_.clear();
+    order_.clear();
+    for (btBroadphaseProxy* proxy : found_) {
+        const btDbvtNode* node = static_cast<btDbvtProxy*>(proxy)->leaf;
+        const size_t start = paths_.size();
+        for (; node->parent; node = node->parent)
+            paths_.push_back(node->parent->childs[1] == node ? 0 : 1);
+        paths_.push_back(node == m_sets[0].m_root ? 0 : 1);
+        std::reverse(paths_.begin() + long(start), paths_.end());
+        order_.push_back({proxy, start, paths_.size() - start});
+    }
+    std::sort(order_.begin(), order_.end(), [this](const Place& a, const Place& b) {
+        const auto pa = paths_.begin() + long(a.first), pb = paths_.begin() + long(b.first);
+        return std::lexicographical_compare(pa, pa + long(a.count), pb, pb + long(b.count));
+    });
+    for (size_t i = 0; i < order_.size(); ++i)
+        found_[i] = order_[i].proxy;
 }
 
 QueryBroadphase::SolidOnly::SolidOnly(const btCollisionWorld& world, bool active)

@@ -4,8 +4,11 @@
 // no layer bits stay out of it, so such rays and sweeps cost the same however many triggers
 // are about. The second tree's boxes always contain Bullet's own, and each candidate is
 // checked against Bullet's box as well: a query meets exactly the objects it would meet in
-// Bullet's trees (in another order).
+// Bullet's trees, in the same order.
 #include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -39,9 +42,20 @@ public:
     int solidCount() const { return solid_.m_leaves; }
 
 private:
+    // Puts found_ in the order Bullet's own walk would meet them, so ties (two surfaces at
+    // the same distance) go the same way.
+    void SortInBulletOrder();
+    struct Place {
+        btBroadphaseProxy* proxy;
+        size_t first, count;  // its path in paths_
+    };
+
     btDbvt solid_;
     bool solidOnly_ = false;
     btAlignedObjectArray<const btDbvtNode*> stack_;
+    std::vector<btBroadphaseProxy*> found_;
+    std::vector<uint8_t> paths_;
+    std::vector<Place> order_;
 };
 
 }  // namespace engine

@@ -2,10 +2,9 @@
 // comes and goes (triggers riding kinematic bodies like nails in flight, falling and thrown
 // bodies, colliders turned into triggers and back, layer changes, destruction), they must
 // answer exactly as the same query through all of Bullet's objects with the trigger layer
-// masked out.
+// masked out, and in the same order.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -123,9 +122,9 @@ protected:
                                                QueryTriggerInteraction::Collide);
             ASSERT_EQ(c, d);
             if (c) {
+                // Ties too (a sphere starting in two objects meets both at 0) go the same way.
+                EXPECT_EQ(solid.collider.Get(), all.collider.Get());
                 EXPECT_FLOAT_EQ(solid.distance, all.distance);
-                // A sphere starting in two objects at once meets both at 0: either may answer.
-                EXPECT_TRUE(solid.distance == 0 || solid.collider.Get() == all.collider.Get());
             }
             if (::testing::Test::HasFailure()) return;
         }
@@ -135,7 +134,6 @@ protected:
         std::vector<std::string> out;
         for (const RaycastHit& h : hits)
             out.push_back(h.object() ? h.object()->name() : "?");
-        std::sort(out.begin(), out.end());
         return out;
     }
 
@@ -166,6 +164,37 @@ TEST_F(SolidQueries, SeeObjectsMovedBetweenStepsWhenQueriesSync) {
         Change();
         Fly();
         ExpectSameAnswers();
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(SolidQueries, TiesGoAsInBulletsOwnWalk) {
+    // Twin boxes in one place: rays and spheres meet both at the same distance, and which one
+    // answers depends on the order the objects are met in.
+    std::vector<Vec3> twins;
+    for (int i = 0; i < 30; ++i) {
+        const Vec3 at = RandomPoint(rng.Range(0.5f, 2.f));
+        MakeBox(scene, "twinA" + std::to_string(i), at, {0.5f, 0.5f, 0.5f}, 0, kSolid);
+        MakeBox(scene, "twinB" + std::to_string(i), at, {0.5f, 0.5f, 0.5f}, 0, kOther);
+        twins.push_back(at);
+    }
+    for (int frame = 0; frame < 10; ++frame) {
+        Fly();
+        scene.Frame(0.02f);
+        for (const Vec3& at : twins) {
+            RaycastHit solid, all;
+            const Vec3 from = at + Vec3{-3, 0.1f, 0};
+            ASSERT_TRUE(Physics::Raycast(scene, from, {1, 0, 0}, solid, 10, kAllLayers,
+                                         QueryTriggerInteraction::Ignore));
+            ASSERT_TRUE(Physics::Raycast(scene, from, {1, 0, 0}, all, 10, kSolidMask,
+                                         QueryTriggerInteraction::Collide));
+            EXPECT_EQ(solid.object()->name(), all.object()->name());
+            ASSERT_TRUE(Physics::SphereCast(scene, from, 0.1f, {1, 0, 0}, solid, 10, kAllLayers,
+                                            QueryTriggerInteraction::Ignore));
+            ASSERT_TRUE(Physics::SphereCast(scene, from, 0.1f, {1, 0, 0}, all, 10, kSolidMask,
+                                            QueryTriggerInteraction::Collide));
+            EXPECT_EQ(solid.object()->name(), all.object()->name());
+        }
         if (HasFailure()) return;
     }
 }
