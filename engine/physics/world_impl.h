@@ -147,6 +147,7 @@ private:
     bool jointsPending_ = false;
     bool orderDirty_ = false;
     bool anyRefilter_ = false;
+    bool anyInterpolated_ = false;  // some body may hold a blended pose
 
     PairTracker pairs_;
     std::vector<Event> events_;
