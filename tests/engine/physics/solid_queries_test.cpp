@@ -171,15 +171,26 @@ TEST_F(SolidQueries, SeeObjectsMovedBetweenStepsWhenQueriesSync) {
 TEST_F(SolidQueries, TiesGoAsInBulletsOwnWalk) {
     // Twin boxes in one place: rays and spheres meet both at the same distance, and which one
     // answers depends on the order the objects are met in.
+    // Half the second twins are kinematic bodies nudged every step: Bullet keeps those in its
+    // tree of moving objects, and the still ones in its tree of resting objects.
     std::vector<Vec3> twins;
+    std::vector<SceneObject*> nudged;
     for (int i = 0; i < 30; ++i) {
         const Vec3 at = RandomPoint(rng.Range(0.5f, 2.f));
         MakeBox(scene, "twinA" + std::to_string(i), at, {0.5f, 0.5f, 0.5f}, 0, kSolid);
-        MakeBox(scene, "twinB" + std::to_string(i), at, {0.5f, 0.5f, 0.5f}, 0, kOther);
+        SceneObject* b =
+            MakeBox(scene, "twinB" + std::to_string(i), at, {0.5f, 0.5f, 0.5f}, 0, kOther);
+        if (i % 2) {
+            b->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            nudged.push_back(b);
+        }
         twins.push_back(at);
     }
     for (int frame = 0; frame < 10; ++frame) {
         Fly();
+        for (SceneObject* b : nudged)
+            b->transform().SetPosition(b->transform().position() +
+                                       Vec3{0, frame % 2 ? 1e-4f : -1e-4f, 0});
         scene.Frame(0.02f);
         for (const Vec3& at : twins) {
             RaycastHit solid, all;
