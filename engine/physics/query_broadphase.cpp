@@ -37,6 +37,7 @@ btBroadphaseProxy* QueryBroadphase::createProxy(const btVector3& aabbMin, const 
 }
 
 void QueryBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    // The physics world takes every object out while its PhysicsBody still lives.
     if (PhysicsBody* b = BodyOfProxy(proxy); b && b->solidLeaf) {
         solid_.remove(b->solidLeaf);
         b->solidLeaf = nullptr;

@@ -39,8 +39,6 @@ public:
         bool previous_ = false;
     };
 
-    int solidCount() const { return solid_.m_leaves; }
-
 private:
     // Puts found_ in the order Bullet's own walk would meet them, so ties (two surfaces at
     // the same distance) go the same way.
