@@ -1,16 +1,18 @@
 // Cost of one physics step per nail in flight, with nails stuck in a wall as in a long run.
 // The step is timed (processor time) first with the stuck nails alone, then with the flying
 // ones added: the difference, shared by the flying nails, is their cost (us_per_nail). It
-// should stay flat as the count grows.
+// should stay flat as the count grows. A field fails when a nail did not do what the timing
+// assumes or anything was logged.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
-#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "engine/core/layers.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -78,8 +80,13 @@ public:
                 scene_, {random.Range(-15.f, 15.f), random.Range(-15.f, 15.f), 18}, {0, 0, 60}));
         for (int i = 0; i < 10; ++i)
             scene_.Frame(0.02f);
-        for (Bullet* b : wallNails)
+        for (Bullet* b : wallNails) {
             if (b->isMoving) error_ = "a nail meant for the wall is still flying";
+            // In play a stuck nail goes after four seconds and new ones take its place; here
+            // the same ones stay, so the count holds through the timing.
+            b->StopAllRoutines();
+            stuck_.emplace_back(b);
+        }
         stuckOnlyUs_ = MeanStepUs(scene_, 50);
         // Flying nails: slow and far from anything, so they stay in the air through the run.
         for (int i = 0; i < flying; ++i) {
@@ -98,19 +105,27 @@ public:
         scene_.Frame(0.02f);
         return ThreadCpuUs() - start;
     }
-    // Empty when the nails did what the timing assumes.
+    // Empty when the nails did what the timing assumes and nothing was logged.
     std::string Check() const {
         if (!error_.empty()) return error_;
+        if (const std::vector<std::string> lines = log_.Lines(); !lines.empty())
+            return "logged: " + lines.front();
+        for (const auto& b : stuck_)
+            if (!b.Get() || !b->sceneObject().activeInHierarchy())
+                return "a stuck nail left the wall: the stuck-only step does not hold";
         for (Bullet* b : air_)
-            if (!b->isMoving) return "flying nails stopped: the step did not time what it claims";
+            if (!b->isMoving || !(b->moveDis > 0))
+                return "flying nails stopped: the step did not time what it claims";
         return {};
     }
     double stuckOnlyUs() const { return stuckOnlyUs_; }
     int flying() const { return static_cast<int>(air_.size()); }
 
 private:
+    engine::LogCapture log_;  // first: it hears everything the scene does
     engine::Scene scene_;
     std::vector<Bullet*> air_;
+    std::vector<engine::Handle<Bullet>> stuck_;
     std::string error_;
     double stuckOnlyUs_ = 0;
 };
@@ -135,14 +150,16 @@ void BM_NailFlight(benchmark::State& state) {
 BENCHMARK(BM_NailFlight)
     ->Args({75, 300})
     ->Args({300, 300})
+    ->Args({600, 300})
     ->Args({1200, 300})
     ->Args({2400, 300})
     ->Args({300, 2400})
     ->Unit(benchmark::kMicrosecond);
 
 // The goal in one figure: the cost per flying nail with 2,400 in the air over that with 75
-// (each field with 300 stuck nails), from the median step of each field played on its own.
-// It should stay at or under 1.5.
+// (each field with 300 stuck nails), from the mean step of each field played on its own. The
+// mean, not the median: nails re-sort in the broadphase every few steps all together, and
+// those steps are part of the cost. It should stay at or under 1.5.
 void BM_NailCostRatio(benchmark::State& state) {
     NailField few(75, 300), many(2400, 300);
     std::vector<double> fewUs, manyUs;
@@ -156,12 +173,11 @@ void BM_NailCostRatio(benchmark::State& state) {
             return;
         }
     }
-    auto median = [](std::vector<double>& v) {
-        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-        return v[v.size() / 2];
+    auto mean = [](const std::vector<double>& v) {
+        return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
     };
-    const double perFew = (median(fewUs) - few.stuckOnlyUs()) / few.flying();
-    const double perMany = (median(manyUs) - many.stuckOnlyUs()) / many.flying();
+    const double perFew = (mean(fewUs) - few.stuckOnlyUs()) / few.flying();
+    const double perMany = (mean(manyUs) - many.stuckOnlyUs()) / many.flying();
     state.counters["us_per_nail_75"] = perFew;
     state.counters["us_per_nail_2400"] = perMany;
     state.counters["ratio"] = perMany / perFew;

@@ -40,6 +40,7 @@ struct PhysicsBody {
     uint32_t group = 0;  // layer bits of its colliders
     uint32_t mask = 0;   // layers they collide with
     bool inWorld = false;
+    btDbvtNode* solidLeaf = nullptr;  // its leaf in QueryBroadphase's tree of solid objects
     bool compoundShape = false;
     bool wokenForMove = false;  // a static-like object woken for the step after it moved
     bool wasActive = false;     // active before the step

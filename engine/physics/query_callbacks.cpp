@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/physics_body.h"
+#include "engine/physics/query_broadphase.h"
 #include "engine/physics/world_impl.h"
 
 namespace engine {
@@ -130,6 +131,7 @@ struct OverlapCollect : btCollisionWorld::ContactResultCallback {
 bool RayClosest(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
                 const QueryFilter& filter, QueryHit& hit) {
     ClosestRay cb(filter, hit);
+    const QueryBroadphase::SolidOnly solid(world, !filter.triggers);
     world.rayTest(from, to, cb);
     if (!hit.collider) return false;
     hit.point = from.lerp(to, hit.fraction);
@@ -140,6 +142,7 @@ void RayAll(const btCollisionWorld& world, const btVector3& from, const btVector
             const QueryFilter& filter, std::vector<QueryHit>& hits) {
     const size_t start = hits.size();
     AllRay cb(filter, hits);
+    const QueryBroadphase::SolidOnly solid(world, !filter.triggers);
     world.rayTest(from, to, cb);
     for (size_t i = start; i < hits.size(); ++i)
         hits[i].point = from.lerp(to, hits[i].fraction);
@@ -149,6 +152,7 @@ bool SweepClosest(const btCollisionWorld& world, const btConvexShape& shape,
                   const btTransform& from, const btTransform& to, const QueryFilter& filter,
                   QueryHit& hit, bool ignoreReceding) {
     ClosestSweep cb(filter, hit, to.getOrigin() - from.getOrigin(), ignoreReceding);
+    const QueryBroadphase::SolidOnly solid(world, !filter.triggers);
     world.convexSweepTest(&shape, from, to, cb, 0);
     return hit.collider != nullptr;
 }

@@ -21,7 +21,7 @@ PhysicsWorldImpl::PhysicsWorldImpl()
 void PhysicsWorldImpl::MakeBulletWorld() {
     world_.reset();  // before what it uses
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<QueryBroadphase>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get());

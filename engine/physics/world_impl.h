@@ -14,6 +14,7 @@
 #include "engine/physics/pair_tracker.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_settings.h"
+#include "engine/physics/query_broadphase.h"
 
 namespace engine {
 
@@ -132,7 +133,7 @@ private:
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<QueryBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     PairFilter pairFilter_;
@@ -148,6 +149,7 @@ private:
     bool jointsPending_ = false;
     bool orderDirty_ = false;
     bool anyRefilter_ = false;
+    bool anyInterpolated_ = false;  // some body may hold a blended pose
 
     PairTracker pairs_;
     std::vector<Event> events_;

@@ -16,7 +16,8 @@ void PhysicsWorldImpl::Step(float dt) {
     world_->getSolverInfo().m_numIterations = std::max(1, settings_.solverIterations);
     for (Rigidbody* rb : rigidbodies_) {
         PhysicsBody* b = rb->body_.get();
-        if (!b || !b->inWorld) continue;
+        // Only simulated bodies read these (contact velocities, poses after the step).
+        if (!b || !b->inWorld || b->kind != BodyKind::Dynamic) continue;
         b->wasActive = b->rigid->isActive();
         b->preLinear = b->rigid->getLinearVelocity();
         b->preAngular = b->rigid->getAngularVelocity();

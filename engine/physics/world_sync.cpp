@@ -124,6 +124,8 @@ void PhysicsWorldImpl::Refilter() {
 void PhysicsWorldImpl::RestoreInterpolated() {
     // Put back the stepped poses drawing replaced. First find which blended poses nobody
     // has moved since, then restore parents before children.
+    if (!anyInterpolated_) return;
+    anyInterpolated_ = false;
     restore_.assign(byDepth_.size(), 0);
     bool any = false;
     for (size_t i = 0; i < byDepth_.size(); ++i) {
@@ -188,6 +190,7 @@ void PhysicsWorldImpl::Interpolate(const Time& time) {
         WriteWorldPose(t, FromBt(object.getOrigin()), FromBt(object.getRotation()));
         b->seen = t.localToWorldMatrix();
         b->interpolated = true;
+        anyInterpolated_ = true;
     }
 }
 
