@@ -1,5 +1,6 @@
 #include "app/frame_loop.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "app/sdl_input.h"
@@ -83,6 +84,15 @@ bool FrameLoop::Step() {
                 engine::Log("cannot write screenshot " + settings_.screenshot->string());
         }
         window_->SwapBuffers();
+        if (settings_.stats) {
+            const engine::DeviceStats& d = renderer_->device().stats();
+            ++draws_.frames;
+            draws_.drawCalls += d.drawCalls + d.skies + d.overlayCommands;
+            draws_.triangles += d.triangles;
+            draws_.instances += d.instances;
+            draws_.maxDrawCalls =
+                std::max(draws_.maxDrawCalls, d.drawCalls + d.skies + d.overlayCommands);
+        }
     }
     const engine::FrameTimes times = profile.EndFrame();
     if (settings_.stats) stats_.Add(times);

@@ -30,6 +30,17 @@ struct FrameLoopSettings {
     std::function<void(int64_t frame, double& dt)> beforeFrame;
 };
 
+// What the renderer drew over the frames timed with settings.stats.
+struct DrawCounts {
+    int64_t frames = 0;
+    int64_t drawCalls = 0, triangles = 0, instances = 0;
+    int maxDrawCalls = 0;
+
+    double PerFrame(int64_t total) const {
+        return frames > 0 ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    }
+};
+
 class FrameLoop {
 public:
     FrameLoop(engine::Scene& scene, engine::Window* window, engine::Renderer* renderer,
@@ -47,6 +58,7 @@ public:
     int64_t played() const { return played_; }
     bool screenshotWritten() const { return screenshotWritten_; }
     engine::FrameStats& stats() { return stats_; }
+    DrawCounts& draws() { return draws_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -57,6 +69,7 @@ private:
     FrameLoopSettings settings_;
     engine::DrawList2D overlay_;
     engine::FrameStats stats_;
+    DrawCounts draws_;
     Clock::time_point last_;
     int64_t played_ = 0;
     bool screenshotWritten_ = false;
