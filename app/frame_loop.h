@@ -1,8 +1,8 @@
 #pragma once
 // The program's frame loop: frames of real time or of exactly 1/60 s, paced to the 60 fps
-// target or as fast as possible; draws when a renderer is present, writes the asked-for
-// screenshot and, when asked, times every frame's work (the wait for the next frame is not
-// work).
+// target or as fast as possible; draws when a renderer is present (a frame is shown when the
+// next one starts drawing), writes the asked-for screenshot and, when asked, times every
+// frame's work (the wait for the next frame is not work).
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -74,4 +74,5 @@ private:
     int64_t played_ = 0;
     bool screenshotWritten_ = false;
     bool closed_ = false;
+    bool presentPending_ = false;  // drawn and flushed, swapped at the next frame's drawing
 };
