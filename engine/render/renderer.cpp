@@ -25,9 +25,9 @@ namespace {
 
 // Shapes whose half size covers fewer pixels than this draw their low-detail mesh: an
 // 8-sided silhouette then strays from the true outline by under two pixels. Below the second
-// a 6-sided one strays by about one.
+// a 6-sided one strays by under one.
 constexpr float kLowDetailPixels = 20;
-constexpr float kLowestDetailPixels = 8;
+constexpr float kLowestDetailPixels = 6;
 
 Color Mul(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
