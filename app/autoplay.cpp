@@ -499,6 +499,8 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
             if (options.stats) {
                 r.stats = loop.stats().Summarize();
                 loop.stats().Clear();
+                if (loop.draws().frames > 0) r.draws = loop.draws();
+                loop.draws() = {};
             }
             ++levelsEnded;
             // Playing on, the win window saves the next level index; a store that cannot

@@ -16,6 +16,7 @@
 #include "app/bot_economy.h"
 #include "app/bot_traps.h"
 #include "app/command_line.h"
+#include "app/frame_loop.h"
 #include "engine/core/frame_stats.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
@@ -48,6 +49,8 @@ struct AutoplayResult {
     // With options.stats: the frames since the previous level's line (its win window and this
     // level's entry included).
     std::optional<engine::FrameSummary> stats;
+    // With options.stats in a window: what was drawn over the same frames.
+    std::optional<DrawCounts> draws;
 };
 
 // Where the bot's finger goes. By default straight into the scene's touch input; the browser

@@ -1,5 +1,6 @@
 #include "app/frame_loop.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "app/sdl_input.h"
@@ -23,6 +24,7 @@ FrameLoop::FrameLoop(engine::Scene& scene, engine::Window* window, engine::Rende
 }
 
 FrameLoop::~FrameLoop() {
+    if (presentPending_ && !closed_) window_->SwapBuffers();
     if (settings_.stats) engine::FrameProfile::Instance().SetEnabled(false);
 }
 
@@ -76,13 +78,26 @@ bool FrameLoop::Step() {
         window_->MakeCurrent();
         ui.BuildDrawList(overlay_);
         engine::PhaseScope render(engine::FramePhase::Render);
+        // The previous frame reaches the screen only now: a software rasteriser's threads
+        // filled it while this frame's game ran, instead of the game waiting for them.
+        if (presentPending_) window_->SwapBuffers();
         renderer_->Render(scene_, window_->drawableWidth(), window_->drawableHeight(), &overlay_);
         if (settings_.screenshot && played_ == settings_.screenshotFrame) {
             screenshotWritten_ = renderer_->CaptureToPng(*settings_.screenshot);
             if (!screenshotWritten_)
                 engine::Log("cannot write screenshot " + settings_.screenshot->string());
         }
-        window_->SwapBuffers();
+        renderer_->device().Flush();
+        presentPending_ = true;
+        if (settings_.stats) {
+            const engine::DeviceStats& d = renderer_->device().stats();
+            ++draws_.frames;
+            draws_.drawCalls += d.drawCalls + d.skies + d.overlayCommands;
+            draws_.triangles += d.triangles;
+            draws_.instances += d.instances;
+            draws_.maxDrawCalls =
+                std::max(draws_.maxDrawCalls, d.drawCalls + d.skies + d.overlayCommands);
+        }
     }
     const engine::FrameTimes times = profile.EndFrame();
     if (settings_.stats) stats_.Add(times);

@@ -1,8 +1,8 @@
 #pragma once
 // The program's frame loop: frames of real time or of exactly 1/60 s, paced to the 60 fps
-// target or as fast as possible; draws when a renderer is present, writes the asked-for
-// screenshot and, when asked, times every frame's work (the wait for the next frame is not
-// work).
+// target or as fast as possible; draws when a renderer is present (a frame is shown when the
+// next one starts drawing), writes the asked-for screenshot and, when asked, times every
+// frame's work (the wait for the next frame is not work).
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +30,17 @@ struct FrameLoopSettings {
     std::function<void(int64_t frame, double& dt)> beforeFrame;
 };
 
+// What the renderer drew over the frames timed with settings.stats.
+struct DrawCounts {
+    int64_t frames = 0;
+    int64_t drawCalls = 0, triangles = 0, instances = 0;
+    int maxDrawCalls = 0;
+
+    double PerFrame(int64_t total) const {
+        return frames > 0 ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+    }
+};
+
 class FrameLoop {
 public:
     FrameLoop(engine::Scene& scene, engine::Window* window, engine::Renderer* renderer,
@@ -47,6 +58,7 @@ public:
     int64_t played() const { return played_; }
     bool screenshotWritten() const { return screenshotWritten_; }
     engine::FrameStats& stats() { return stats_; }
+    DrawCounts& draws() { return draws_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -57,8 +69,10 @@ private:
     FrameLoopSettings settings_;
     engine::DrawList2D overlay_;
     engine::FrameStats stats_;
+    DrawCounts draws_;
     Clock::time_point last_;
     int64_t played_ = 0;
     bool screenshotWritten_ = false;
     bool closed_ = false;
+    bool presentPending_ = false;  // drawn and flushed, swapped at the next frame's drawing
 };

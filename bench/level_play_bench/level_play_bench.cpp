@@ -7,14 +7,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "engine/core/frame_stats.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/enemies/enemy.h"
 
 namespace fs = std::filesystem;
 
@@ -85,14 +91,29 @@ BENCHMARK(BM_BotPlaysLevel)
 
 namespace {
 
-// The bot plays the heaviest level in a window at 540x960 (SDL's offscreen driver when there
-// is no display), as fast as frames come: the frame work times of --stats, drawing included.
+// Lines a clean run logs; any other line means something went wrong (a missing template,
+// a bad table row, a shader that did not build) and the frames are not the ones to measure.
+bool ExpectedLogLine(std::string_view line) {
+    return line.rfind("SdkLaunch: ", 0) == 0;
+}
+
+// The bot plays the heaviest level (24 enemies) in a window at 540x960 (SDL's offscreen
+// driver when there is no display), as fast as frames come: the frame work times of --stats,
+// drawing included (goal: p99 under 12 ms on llvmpipe), and what was drawn per frame.
 void BM_BotPlaysLevelInWindow(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string tmpl = (fs::temp_directory_path() / "pinfall-bench-XXXXXX").string();
     const fs::path dir = mkdtemp(tmpl.data());
     std::optional<engine::FrameSummary> stats;
+    std::optional<DrawCounts> draws;
+    int shots = 0, hits = 0;
+    size_t mostEnemies = 0;
+    std::vector<std::string> unexpected;
+    engine::LogSink previous = engine::SetLogSink([&](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+        if (!ExpectedLogLine(line)) unexpected.emplace_back(line);
+    });
     for (auto _ : state) {
         Options o;
         o.autoplay = true;
@@ -104,15 +125,41 @@ void BM_BotPlaysLevelInWindow(benchmark::State& state) {
         o.frames = 900;  // the first fights: the most enemies alive at once
         AutoplayHooks hooks;
         hooks.paced = false;
+        hooks.afterFrame = [&](engine::Scene& scene, int64_t frame) {
+            // Outside the timed frame; once a second is enough to see the level stand.
+            if (frame % 60 == 0)
+                mostEnemies = std::max(mostEnemies, scene.FindObjectsOfType<Enemy>().size());
+        };
         std::vector<AutoplayResult> results;
         RunAutoplay(o, results, hooks);
-        if (!results.empty()) stats = results.front().stats;
+        if (!results.empty()) {
+            stats = results.front().stats;
+            draws = results.front().draws;
+            shots = results.front().shots;
+            hits = results.front().hits;
+        }
     }
+    engine::SetLogSink(std::move(previous));
     fs::remove_all(dir);
-    if (!stats || stats->frames < 900) {
+    if (!unexpected.empty()) {
+        const std::string what = "the run logged " + std::to_string(unexpected.size()) +
+                                 " unexpected line(s), the first: " + unexpected.front();
+        state.SkipWithError(what.c_str());
+        return;
+    }
+    if (mostEnemies == 0 || shots == 0 || hits == 0) {
+        state.SkipWithError("the level did not build or was not played: no enemies or no hits");
+        return;
+    }
+    if (!stats || stats->frames < 900 || !draws) {
         state.SkipWithError("no window, or the run ended early: nothing was measured");
         return;
     }
+    state.counters["enemies"] = double(mostEnemies);
+    state.counters["draw_calls_per_frame"] = draws->PerFrame(draws->drawCalls);
+    state.counters["draw_calls_max"] = draws->maxDrawCalls;
+    state.counters["triangles_per_frame"] = draws->PerFrame(draws->triangles);
+    state.counters["instances_per_frame"] = draws->PerFrame(draws->instances);
     state.counters["frame_p50_ms"] = stats->p50Ms;
     state.counters["frame_p95_ms"] = stats->p95Ms;
     state.counters["frame_p99_ms"] = stats->p99Ms;

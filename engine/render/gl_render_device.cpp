@@ -67,6 +67,7 @@ public:
     void Draw(const DrawBatch& batch) override;
     void DrawOverlay(const DrawList2D& list) override;
     void EndFrame() override;
+    void Flush() override { glFlush(); }
     void Finish() override { glFinish(); }
     bool ReadPixels(Image& out) override;
 

@@ -25,7 +25,8 @@ struct Mesh {
     // Convex and centred on the origin: an outline can push vertices straight out from the
     // centre, which keeps the hull closed across hard edges.
     bool convexAroundOrigin = false;
-    // A coarser stand-in drawn where the mesh covers only a few pixels; may be null.
+    // A coarser stand-in drawn where the mesh covers only a few pixels, which may have a
+    // coarser one of its own; may be null.
     std::shared_ptr<Mesh> lowDetail;
 
     uint64_t id = NextId();

@@ -7,12 +7,14 @@ namespace engine {
 namespace {
 
 // Detail of the curved shapes: segments around the Y axis and rings pole to pole. The low
-// detail versions stand in where a shape is small on screen.
+// detail versions stand in where a shape is small on screen, the lowest where it is tiny
+// (a far enemy's limbs: most of a crowded level's triangles).
 struct Detail {
     int segments, rings;
 };
 constexpr Detail kFull{16, 10};
 constexpr Detail kLow{8, 6};
+constexpr Detail kLowest{6, 4};
 
 uint32_t AddVertex(Mesh& m, const Vec3& p, const Vec3& n, const Vec2& uv) {
     m.positions.push_back(p);
@@ -185,6 +187,8 @@ MeshPtr PrimitiveMesh(std::string_view name) {
     if (m->convexAroundOrigin && name != "Box") {
         m->lowDetail = Build(name, kLow);
         m->lowDetail->name += " (low)";
+        m->lowDetail->lowDetail = Build(name, kLowest);
+        m->lowDetail->lowDetail->name += " (lowest)";
     }
     cache.emplace(std::string(name), m);
     return m;

@@ -124,6 +124,8 @@ public:
     // Over the whole frame, in pixels with the origin at the top left.
     virtual void DrawOverlay(const DrawList2D& list) = 0;
     virtual void EndFrame() = 0;
+    // Starts drawing what was asked so far without waiting for it.
+    virtual void Flush() {}
     // Waits until the frame is fully drawn (for timing).
     virtual void Finish() {}
     // The frame just drawn, top row first. False (out untouched) when nothing is drawn.

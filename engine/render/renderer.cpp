@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -23,8 +24,10 @@ namespace engine {
 namespace {
 
 // Shapes whose half size covers fewer pixels than this draw their low-detail mesh: an
-// 8-sided silhouette then strays from the true outline by under two pixels.
+// 8-sided silhouette then strays from the true outline by under two pixels. Below the second
+// a 6-sided one strays by under one.
 constexpr float kLowDetailPixels = 20;
+constexpr float kLowestDetailPixels = 6;
 
 Color Mul(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -235,10 +238,13 @@ void Renderer::CollectMeshes(Camera& camera, const Frustum& frustum, const Vec3&
         const float halfSize = std::max({e.x, e.y, e.z}) * MaxScale(model);
         const float pixels =
             halfSize * pixelsPerUnit_ / (orthographic_ ? 1.0f : std::max(distance, 1e-3f));
-        const MeshPtr& drawn =
-            mesh->lowDetail && pixels < kLowDetailPixels ? mesh->lowDetail : mesh;
+        const MeshPtr* drawn = &mesh;
+        if (mesh->lowDetail && pixels < kLowDetailPixels) {
+            drawn = &mesh->lowDetail;
+            if ((*drawn)->lowDetail && pixels < kLowestDetailPixels) drawn = &(*drawn)->lowDetail;
+        }
         for (const MaterialPtr& m : r->drawMaterials()) {
-            AddItem(drawn, *m, PipelineStateOf(*m), distance, {model, m->color(), EmissionOf(*m)});
+            AddItem(*drawn, *m, PipelineStateOf(*m), distance, {model, m->color(), EmissionOf(*m)});
         }
     }
 }
@@ -370,10 +376,23 @@ void Renderer::CollectStrips(Scene& scene, Camera& camera, const Vec3& eye) {
 }
 
 void Renderer::SortBatchAndDraw() {
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    // Batches go in the order of their nearest item, and each front to back: what is in
+    // front fills the depth first and hides the rest early. A software rasteriser pays for
+    // every covered pixel, so a large floor under the level drawn first costs most of a
+    // frame's fill for nothing.
+    groupNearest_.assign(groups_.size(), std::numeric_limits<float>::max());
+    for (const Item& item : opaque_) {
+        float& nearest = groupNearest_[size_t(item.group)];
+        nearest = std::min(nearest, item.distance);
+    }
+    std::stable_sort(opaque_.begin(), opaque_.end(), [this](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.group != b.group) return a.group < b.group;
-        return a.distance < b.distance;  // front to back saves shading hidden pixels
+        if (a.group != b.group) {
+            const float na = groupNearest_[size_t(a.group)], nb = groupNearest_[size_t(b.group)];
+            if (na != nb) return na < nb;
+            return a.group < b.group;
+        }
+        return a.distance < b.distance;
     });
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;

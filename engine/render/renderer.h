@@ -2,7 +2,8 @@
 // Draws a scene: every enabled camera in order of depth, then the 2D overlay over the whole
 // frame. Per camera, objects outside its culling mask or its view are skipped; opaque things
 // draw first grouped into instanced batches (same mesh, texture and pipeline state; the
-// colour travels per instance), then transparent ones back to front by queue and distance.
+// colour travels per instance) in the order of each batch's nearest item, then transparent
+// ones back to front by queue and distance.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -96,6 +97,7 @@ private:
         size_t operator()(const GroupKey& k) const;
     };
     std::unordered_map<GroupKey, int, GroupKeyHash> groups_;
+    std::vector<float> groupNearest_;  // by group: distance of its nearest item
     // Pixels one world unit covers at distance 1 (perspective) or anywhere (orthographic),
     // for picking low-detail meshes.
     float pixelsPerUnit_ = 1;

@@ -251,3 +251,40 @@ TEST_F(RendererTest, DestroyedRenderersLeaveTheDrawList) {
     Render();
     EXPECT_TRUE(null_->batches().empty());
 }
+
+TEST_F(RendererTest, BatchesDrawInTheOrderOfTheirNearestThing) {
+    // A wide floor made first, its centre far off: the boxes in front go first, so the
+    // floor's hidden pixels fail the depth test instead of being shaded and overdrawn.
+    MeshRenderer* floor = Add("Floor", {0, -1, 60}, Opaque(kBlue), "Plane");
+    floor->transform().SetLocalScale({30, 1, 30});
+    Add("Ball", {0, 0, 12}, Opaque(kGreen), "Sphere");
+    Add("Near", {0, 0, 4}, Opaque(kRed));
+    Add("Far", {1, 0, 40}, Opaque(kRed));
+    Render();
+    ASSERT_EQ(null_->batches().size(), 3u);
+    EXPECT_EQ(null_->batches()[0].mesh, PrimitiveMesh("Box"));
+    EXPECT_EQ(null_->batches()[0].instances.size(), 2u);
+    EXPECT_EQ(null_->batches()[1].mesh, PrimitiveMesh("Sphere"));
+    EXPECT_EQ(null_->batches()[2].mesh, PrimitiveMesh("Plane"));
+}
+
+TEST_F(RendererTest, CurvedShapesGetCoarserAsTheyShrinkOnScreen) {
+    const MeshPtr full = PrimitiveMesh("Sphere");
+    ASSERT_TRUE(full->lowDetail && full->lowDetail->lowDetail);
+    const MeshPtr low = full->lowDetail, lowest = low->lowDetail;
+    EXPECT_LT(low->indices.size(), full->indices.size());
+    EXPECT_LT(lowest->indices.size(), low->indices.size());
+    // A unit sphere's radius covers about 830 / distance pixels at 960 rows and 60 degrees.
+    const struct {
+        float distance;
+        const MeshPtr& drawn;
+    } cases[] = {{10, full}, {30, low}, {80, lowest}};
+    for (const auto& c : cases) {
+        MeshRenderer* r = Add("Ball", {0, 0, c.distance}, Opaque(kRed), "Sphere");
+        Render();
+        ASSERT_EQ(null_->batches().size(), 1u) << c.distance;
+        EXPECT_EQ(null_->batches()[0].mesh, c.drawn) << c.distance;
+        scene_.Destroy(&r->sceneObject());
+        scene_.Frame(0.01f);
+    }
+}
