@@ -1,6 +1,7 @@
 #include "engine/assets/resources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,23 @@ std::map<std::string, TemplatePtr>& Cache() {
     static std::map<std::string, TemplatePtr> cache;
     return cache;
 }
+std::map<std::string, std::shared_future<TemplatePtr>>& Prepared() {
+    static std::map<std::string, std::shared_future<TemplatePtr>> prepared;
+    return prepared;
+}
+
+std::vector<std::future<void>>& Workers() {
+    static std::vector<std::future<void>> workers;
+    return workers;
+}
+
+// The prepared parse of path, if one was started.
+std::optional<std::shared_future<TemplatePtr>> FindPrepared(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    auto it = Prepared().find(path);
+    if (it == Prepared().end()) return std::nullopt;
+    return it->second;
+}
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
@@ -30,8 +48,7 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 
 // Reading and parsing only: safe on any thread.
-TemplatePtr ReadTemplate(const std::string& path) {
-    const auto file = AssetPath(Resources::TemplateFile(path));
+TemplatePtr ReadTemplateFile(const std::filesystem::path& file) {
     // A name that lands on a folder opens like a file and then throws on the first read.
     std::error_code ec;
     std::ifstream in;
@@ -42,6 +59,10 @@ TemplatePtr ReadTemplate(const std::string& path) {
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return Resources::ParseTemplate(text, file.string());
+}
+
+TemplatePtr ReadTemplate(const std::string& path) {
+    return ReadTemplateFile(AssetPath(Resources::TemplateFile(path)));
 }
 
 // Depth-first through the included templates; `chain` holds the paths from the outermost.
@@ -99,7 +120,8 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
         auto it = Cache().find(path);
         if (it != Cache().end()) return it->second;
     }
-    TemplatePtr t = ReadTemplate(path);
+    const auto prepared = FindPrepared(path);
+    TemplatePtr t = prepared ? prepared->get() : ReadTemplate(path);
     std::lock_guard lock(CacheMutex());
     Cache().emplace(path, t);  // a failed load is remembered as null, like a spent handle
     return t;
@@ -107,9 +129,49 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
 
 void Resources::LoadTemplateAsync(Scene& scene, const std::string& path,
                                   std::function<void(TemplatePtr)> completed) {
-    auto work = std::async(kBackgroundLaunch, [path] { return ReadTemplate(path); });
+    // A prepared template needs no worker of its own: the delivery takes what the parse made.
+    std::future<TemplatePtr> work;
+    if (auto prepared = FindPrepared(path)) {
+        work = std::async(std::launch::deferred, [p = *prepared] { return p.get(); });
+    } else {
+        work = std::async(kBackgroundLaunch, [path] { return ReadTemplate(path); });
+    }
     scene.GetOrAddSystem<AsyncLoads>().Add(std::move(work), path, std::move(completed),
                                            scene.time().frameCount);
+}
+
+void Resources::Prepare(const std::vector<std::string>& paths) {
+    if (!kHasThreads) return;  // the load itself reads the file, as it would have anyway
+    // The files are found here: the asset root belongs to the calling thread.
+    using Job = std::pair<std::filesystem::path, std::promise<TemplatePtr>>;
+    auto jobs = std::make_shared<std::vector<Job>>();
+    {
+        std::lock_guard lock(CacheMutex());
+        for (const std::string& path : paths) {
+            if (Prepared().count(path) || Cache().count(path)) continue;
+            std::promise<TemplatePtr> promise;
+            Prepared().emplace(path, promise.get_future().share());
+            jobs->emplace_back(AssetPath(TemplateFile(path)), std::move(promise));
+        }
+        if (jobs->empty()) return;
+        auto& workers = Workers();
+        workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                     [](const std::future<void>& w) {
+                                         return w.wait_for(std::chrono::seconds(0)) ==
+                                                std::future_status::ready;
+                                     }),
+                      workers.end());
+        // Kept so that ReleaseAll (and the end of the process) waits for the thread.
+        Workers().push_back(std::async(std::launch::async, [jobs] {
+            for (auto& [file, promise] : *jobs)
+                promise.set_value(ReadTemplateFile(file));
+        }));
+    }
+}
+
+bool Resources::IsPrepared(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    return Prepared().count(path) > 0;
 }
 
 bool Resources::IsCached(const std::string& path) {
@@ -123,8 +185,17 @@ void Resources::Release(const std::string& path) {
 }
 
 void Resources::ReleaseAll() {
-    std::lock_guard lock(CacheMutex());
-    Cache().clear();
+    std::map<std::string, std::shared_future<TemplatePtr>> prepared;
+    std::vector<std::future<void>> workers;
+    {
+        std::lock_guard lock(CacheMutex());
+        Cache().clear();
+        prepared.swap(Prepared());
+        workers.swap(Workers());
+    }
+    // Preparing threads still running finish here, outside the lock.
+    for (auto& w : workers)
+        w.wait();
 }
 
 void AsyncLoads::Add(std::future<TemplatePtr> work, std::string path,
