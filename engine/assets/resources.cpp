@@ -1,6 +1,7 @@
 #include "engine/assets/resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,24 +25,6 @@ std::map<std::string, TemplatePtr>& Cache() {
     static std::map<std::string, TemplatePtr> cache;
     return cache;
 }
-std::map<std::string, std::shared_future<TemplatePtr>>& Prepared() {
-    static std::map<std::string, std::shared_future<TemplatePtr>> prepared;
-    return prepared;
-}
-
-std::vector<std::future<void>>& Workers() {
-    static std::vector<std::future<void>> workers;
-    return workers;
-}
-
-// The prepared parse of path, if one was started.
-std::optional<std::shared_future<TemplatePtr>> FindPrepared(const std::string& path) {
-    std::lock_guard lock(CacheMutex());
-    auto it = Prepared().find(path);
-    if (it == Prepared().end()) return std::nullopt;
-    return it->second;
-}
-
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -63,6 +46,57 @@ TemplatePtr ReadTemplateFile(const std::filesystem::path& file) {
 
 TemplatePtr ReadTemplate(const std::string& path) {
     return ReadTemplateFile(AssetPath(Resources::TemplateFile(path)));
+}
+
+// A template to prepare: whoever claims it first (a preparing worker, or a load that cannot
+// wait for the worker to get there) reads it; everyone else waits for its result.
+struct PrepareJob {
+    std::filesystem::path file;
+    std::atomic<bool> claimed{false};
+    std::promise<TemplatePtr> promise;
+    std::shared_future<TemplatePtr> result = promise.get_future().share();
+
+    bool Claim() { return !claimed.exchange(true); }
+    void Run() { promise.set_value(ReadTemplateFile(file)); }
+};
+using PrepareJobPtr = std::shared_ptr<PrepareJob>;
+
+std::map<std::string, PrepareJobPtr>& Prepared() {
+    static std::map<std::string, PrepareJobPtr> prepared;
+    return prepared;
+}
+std::vector<std::future<void>>& Workers() {
+    static std::vector<std::future<void>> workers;
+    return workers;
+}
+
+PrepareJobPtr FindPrepared(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    auto it = Prepared().find(path);
+    return it == Prepared().end() ? nullptr : it->second;
+}
+
+// The prepared template, read here when no worker has started on it yet.
+TemplatePtr TakePrepared(PrepareJob& job) {
+    if (job.Claim()) job.Run();
+    return job.result.get();
+}
+
+// Runs the jobs in order on a new worker thread, skipping those another has claimed, or, with
+// `claimed`, all of them (the caller claimed them). The caller holds the cache lock.
+void StartWorker(std::vector<PrepareJobPtr> jobs, bool claimed = false) {
+    auto& workers = Workers();
+    workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                 [](const std::future<void>& w) {
+                                     return w.wait_for(std::chrono::seconds(0)) ==
+                                            std::future_status::ready;
+                                 }),
+                  workers.end());
+    // Kept so that ReleaseAll (and the end of the process) waits for the thread.
+    workers.push_back(std::async(std::launch::async, [jobs = std::move(jobs), claimed] {
+        for (const PrepareJobPtr& job : jobs)
+            if (claimed || job->Claim()) job->Run();
+    }));
 }
 
 // Depth-first through the included templates; `chain` holds the paths from the outermost.
@@ -120,8 +154,8 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
         auto it = Cache().find(path);
         if (it != Cache().end()) return it->second;
     }
-    const auto prepared = FindPrepared(path);
-    TemplatePtr t = prepared ? prepared->get() : ReadTemplate(path);
+    const PrepareJobPtr prepared = FindPrepared(path);
+    TemplatePtr t = prepared ? TakePrepared(*prepared) : ReadTemplate(path);
     std::lock_guard lock(CacheMutex());
     Cache().emplace(path, t);  // a failed load is remembered as null, like a spent handle
     return t;
@@ -131,8 +165,13 @@ void Resources::LoadTemplateAsync(Scene& scene, const std::string& path,
                                   std::function<void(TemplatePtr)> completed) {
     // A prepared template needs no worker of its own: the delivery takes what the parse made.
     std::future<TemplatePtr> work;
-    if (auto prepared = FindPrepared(path)) {
-        work = std::async(std::launch::deferred, [p = *prepared] { return p.get(); });
+    if (PrepareJobPtr prepared = FindPrepared(path)) {
+        // Not reached by its worker yet: read it on a worker of its own, now.
+        if (kHasThreads && prepared->Claim()) {
+            std::lock_guard lock(CacheMutex());
+            StartWorker({prepared}, true);
+        }
+        work = std::async(std::launch::deferred, [prepared] { return TakePrepared(*prepared); });
     } else {
         work = std::async(kBackgroundLaunch, [path] { return ReadTemplate(path); });
     }
@@ -142,31 +181,20 @@ void Resources::LoadTemplateAsync(Scene& scene, const std::string& path,
 
 void Resources::Prepare(const std::vector<std::string>& paths) {
     if (!kHasThreads) return;  // the load itself reads the file, as it would have anyway
-    // The files are found here: the asset root belongs to the calling thread.
-    using Job = std::pair<std::filesystem::path, std::promise<TemplatePtr>>;
-    auto jobs = std::make_shared<std::vector<Job>>();
-    {
-        std::lock_guard lock(CacheMutex());
-        for (const std::string& path : paths) {
-            if (Prepared().count(path) || Cache().count(path)) continue;
-            std::promise<TemplatePtr> promise;
-            Prepared().emplace(path, promise.get_future().share());
-            jobs->emplace_back(AssetPath(TemplateFile(path)), std::move(promise));
+    std::vector<PrepareJobPtr> jobs;
+    std::lock_guard lock(CacheMutex());
+    for (const std::string& path : paths) {
+        if (Cache().count(path)) continue;
+        auto [it, added] = Prepared().try_emplace(path);
+        if (added) {
+            it->second = std::make_shared<PrepareJob>();
+            // The file is found here: the asset root belongs to the calling thread.
+            it->second->file = AssetPath(TemplateFile(path));
         }
-        if (jobs->empty()) return;
-        auto& workers = Workers();
-        workers.erase(std::remove_if(workers.begin(), workers.end(),
-                                     [](const std::future<void>& w) {
-                                         return w.wait_for(std::chrono::seconds(0)) ==
-                                                std::future_status::ready;
-                                     }),
-                      workers.end());
-        // Kept so that ReleaseAll (and the end of the process) waits for the thread.
-        Workers().push_back(std::async(std::launch::async, [jobs] {
-            for (auto& [file, promise] : *jobs)
-                promise.set_value(ReadTemplateFile(file));
-        }));
+        // One still waiting in another worker's list is taken by whichever gets there first.
+        if (!it->second->claimed) jobs.push_back(it->second);
     }
+    if (!jobs.empty()) StartWorker(std::move(jobs));
 }
 
 bool Resources::IsPrepared(const std::string& path) {
@@ -185,7 +213,7 @@ void Resources::Release(const std::string& path) {
 }
 
 void Resources::ReleaseAll() {
-    std::map<std::string, std::shared_future<TemplatePtr>> prepared;
+    std::map<std::string, PrepareJobPtr> prepared;
     std::vector<std::future<void>> workers;
     {
         std::lock_guard lock(CacheMutex());

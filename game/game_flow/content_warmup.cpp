@@ -11,10 +11,14 @@
 
 namespace {
 
-// Two workers: what the first frames of the game scene need, then what the levels need.
+// Three workers: what the first frames of the game scene need, what the levels need around
+// their pieces, and the authored maps with the pieces (a piece the level builder asks for
+// before this worker reaches it is read by the builder's own worker).
 constexpr const char* kFirstFolders[] = {"Characters", "Path", "GUI", "UI"};
 constexpr const char* kLevelFolders[] = {"Enemys",  "Scenes", "Organ",
                                          "Weapons", "Bullet", "Effects"};
+constexpr const char* kPieceFolders[] = {"Assets/AssetsPackage/Maps",
+                                         "Assets/AssetsPackage/Groups"};
 constexpr const char* kAtlases[] = {"GUI/ui", "GUI/shop"};
 
 void AddFolder(const std::string& folder, std::vector<std::string>& paths) {
@@ -47,4 +51,5 @@ void ContentWarmup::Begin() {
         engine::ui::SpriteAtlas::Prepare(atlas);
     PrepareFolders(kFirstFolders);
     PrepareFolders(kLevelFolders);
+    PrepareFolders(kPieceFolders);
 }

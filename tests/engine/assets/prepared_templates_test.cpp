@@ -46,7 +46,7 @@ TEST_F(PreparedTemplates, LoadsTakeThePreparedParseUntilEverythingIsReleased) {
     EXPECT_TRUE(Resources::IsPrepared("Groups/A"));
     EXPECT_EQ(NameOf("Groups/A"), "first");  // waits for the worker if it must
     EXPECT_EQ(NameOf("Groups/Missing"), "(none)");
-    ASSERT_EQ(log.Lines().size(), 1u) << "the missing file is reported once, by the worker";
+    ASSERT_EQ(log.Lines().size(), 1u) << "the missing file is reported once";
     EXPECT_TRUE(log.Contains("Missing"));
 
     // The file changes: a release keeps the prepared template, forgetting everything does not.
