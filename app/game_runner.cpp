@@ -32,6 +32,7 @@
 #include "game/data/game_layers.h"
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
+#include "game/game_flow/content_warmup.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/load_manager.h"
 #include "game/game_flow/required_templates.h"
@@ -167,6 +168,8 @@ int GameSession::StartWith(const Options& options, bool pacedByCaller, const Rec
     // Content first: a broken table or required template stops the game before the save is
     // touched.
     if (!ContentIsSound()) return kExitBadContent;
+    // The sound content is read ahead while the save, the window and the loading scene start.
+    ContentWarmup::Begin();
 
     if (replay) {
         // The recorded save and remote values, in memory: a replay leaves every file alone.

@@ -2,14 +2,19 @@
 // registered, a main camera to dress): the longest generated row, level 45 and the largest
 // authored map. Any log line fails the run: a piece that did not load is not a build.
 // Time per iteration is one build, from the table row to the first frame of the finished
-// level; counters give the slowest frame of a build, the objects one level makes, and, after
-// the 200 build/reset cycles, the live objects and heap left over against the first cycle.
+// level; counters give the slowest frame of the builds (wall time, and the main thread's own
+// processor time, which other programs on the machine do not stretch), the median over the
+// builds of each one's slowest frame, the objects one level makes, and, after the 200
+// build/reset cycles, the live objects and heap left over against the first cycle.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
@@ -31,6 +36,19 @@ constexpr const char* kMapFolder = "Assets/AssetsPackage/Maps/";
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Processor time of the calling thread.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 double HeapKiB() {
@@ -94,23 +112,35 @@ struct Build {
     engine::SceneObject* root = nullptr;
     double ms = 0;
     double slowestFrameMs = 0;
+    double slowestFrameCpuMs = 0;
     bool finished = false;
 };
 
+// One frame, timed into the build's slowest.
+void TimedFrame(engine::Scene& scene, Build& b) {
+    const Clock::time_point start = Clock::now();
+    const double cpu = ThreadCpuMs();
+    scene.Frame(1.0f / 60);
+    b.slowestFrameMs = std::max(b.slowestFrameMs, Ms(Clock::now() - start));
+    b.slowestFrameCpuMs = std::max(b.slowestFrameCpuMs, ThreadCpuMs() - cpu);
+}
+
 // From the row to the level's first frame: the pieces arrive one load at a time, then the
-// level's own start dresses it.
+// level's own start dresses it. The call that starts the build is timed as a frame too (the
+// game makes it inside one).
 Build BuildLevel(engine::Scene& scene, const Table::LevelCfg& row) {
     Build b;
     const Clock::time_point start = Clock::now();
+    const double cpu = ThreadCpuMs();
     b.root = Level::GenLevelFromRow(row, nullptr);
     b.root->SetActive(true);
+    b.slowestFrameMs = Ms(Clock::now() - start);
+    b.slowestFrameCpuMs = ThreadCpuMs() - cpu;
     for (int i = 0; i < 200 && !b.finished; ++i) {
-        const Clock::time_point frameStart = Clock::now();
-        scene.Frame(1.0f / 60);
+        TimedFrame(scene, b);
         b.finished = b.root->GetComponentInChildren<Level>(true) != nullptr;
-        if (b.finished) scene.Frame(1.0f / 60);
-        b.slowestFrameMs = std::max(b.slowestFrameMs, Ms(Clock::now() - frameStart));
     }
+    if (b.finished) TimedFrame(scene, b);  // the level's first frame: its parts start
     b.ms = Ms(Clock::now() - start);
     return b;
 }
@@ -142,13 +172,16 @@ void BM_BuildLevel(benchmark::State& state, const Table::LevelCfg* (*pick)()) {
     const double baseHeap = HeapKiB();
     if (!log.Lines().empty()) return fail("logged: " + log.Lines().front());
 
-    double slowest = 0, resetMs = 0;
+    double slowest = 0, slowestCpu = 0, resetMs = 0;
+    std::vector<double> perBuild;
     int cycles = 0;
     for (auto _ : state) {
         Build b = BuildLevel(scene, copy);
         state.SetIterationTime(b.ms / 1000.0);
         if (!b.finished) return fail("the level never finished building");
         slowest = std::max(slowest, b.slowestFrameMs);
+        slowestCpu = std::max(slowestCpu, b.slowestFrameCpuMs);
+        perBuild.push_back(b.slowestFrameMs);
         const Clock::time_point t = Clock::now();
         Reset(scene, b.root);
         resetMs += Ms(Clock::now() - t);
@@ -156,6 +189,8 @@ void BM_BuildLevel(benchmark::State& state, const Table::LevelCfg* (*pick)()) {
         if (!log.Lines().empty()) return fail("logged: " + log.Lines().front());
     }
     state.counters["slowest_frame_ms"] = slowest;
+    state.counters["slowest_frame_cpu_ms"] = slowestCpu;
+    state.counters["median_slowest_frame_ms"] = Median(perBuild);
     state.counters["reset_ms"] = resetMs / std::max(cycles, 1);
     state.counters["objects_per_level"] = static_cast<double>(objectsPerLevel - baseObjects);
     state.counters["cycles"] = cycles;

@@ -1,6 +1,8 @@
 #include "engine/assets/resources.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,15 +25,13 @@ std::map<std::string, TemplatePtr>& Cache() {
     static std::map<std::string, TemplatePtr> cache;
     return cache;
 }
-
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Reading and parsing only: safe on any thread.
-TemplatePtr ReadTemplate(const std::string& path) {
-    const auto file = AssetPath(Resources::TemplateFile(path));
+TemplatePtr ReadTemplateFile(const std::filesystem::path& file) {
     // A name that lands on a folder opens like a file and then throws on the first read.
     std::error_code ec;
     std::ifstream in;
@@ -42,6 +42,61 @@ TemplatePtr ReadTemplate(const std::string& path) {
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     return Resources::ParseTemplate(text, file.string());
+}
+
+TemplatePtr ReadTemplate(const std::string& path) {
+    return ReadTemplateFile(AssetPath(Resources::TemplateFile(path)));
+}
+
+// A template to prepare: whoever claims it first (a preparing worker, or a load that cannot
+// wait for the worker to get there) reads it; everyone else waits for its result.
+struct PrepareJob {
+    std::filesystem::path file;
+    std::atomic<bool> claimed{false};
+    std::promise<TemplatePtr> promise;
+    std::shared_future<TemplatePtr> result = promise.get_future().share();
+
+    bool Claim() { return !claimed.exchange(true); }
+    void Run() { promise.set_value(ReadTemplateFile(file)); }
+};
+using PrepareJobPtr = std::shared_ptr<PrepareJob>;
+
+std::map<std::string, PrepareJobPtr>& Prepared() {
+    static std::map<std::string, PrepareJobPtr> prepared;
+    return prepared;
+}
+std::vector<std::future<void>>& Workers() {
+    static std::vector<std::future<void>> workers;
+    return workers;
+}
+
+PrepareJobPtr FindPrepared(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    auto it = Prepared().find(path);
+    return it == Prepared().end() ? nullptr : it->second;
+}
+
+// The prepared template, read here when no worker has started on it yet.
+TemplatePtr TakePrepared(PrepareJob& job) {
+    if (job.Claim()) job.Run();
+    return job.result.get();
+}
+
+// Runs the jobs in order on a new worker thread, skipping those another has claimed, or, with
+// `claimed`, all of them (the caller claimed them). The caller holds the cache lock.
+void StartWorker(std::vector<PrepareJobPtr> jobs, bool claimed = false) {
+    auto& workers = Workers();
+    workers.erase(std::remove_if(workers.begin(), workers.end(),
+                                 [](const std::future<void>& w) {
+                                     return w.wait_for(std::chrono::seconds(0)) ==
+                                            std::future_status::ready;
+                                 }),
+                  workers.end());
+    // Kept so that ReleaseAll (and the end of the process) waits for the thread.
+    workers.push_back(std::async(std::launch::async, [jobs = std::move(jobs), claimed] {
+        for (const PrepareJobPtr& job : jobs)
+            if (claimed || job->Claim()) job->Run();
+    }));
 }
 
 // Depth-first through the included templates; `chain` holds the paths from the outermost.
@@ -99,7 +154,8 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
         auto it = Cache().find(path);
         if (it != Cache().end()) return it->second;
     }
-    TemplatePtr t = ReadTemplate(path);
+    const PrepareJobPtr prepared = FindPrepared(path);
+    TemplatePtr t = prepared ? TakePrepared(*prepared) : ReadTemplate(path);
     std::lock_guard lock(CacheMutex());
     Cache().emplace(path, t);  // a failed load is remembered as null, like a spent handle
     return t;
@@ -107,9 +163,43 @@ TemplatePtr Resources::LoadTemplate(const std::string& path) {
 
 void Resources::LoadTemplateAsync(Scene& scene, const std::string& path,
                                   std::function<void(TemplatePtr)> completed) {
-    auto work = std::async(kBackgroundLaunch, [path] { return ReadTemplate(path); });
+    // A prepared template needs no worker of its own: the delivery takes what the parse made.
+    std::future<TemplatePtr> work;
+    if (PrepareJobPtr prepared = FindPrepared(path)) {
+        // Not reached by its worker yet: read it on a worker of its own, now.
+        if (kHasThreads && prepared->Claim()) {
+            std::lock_guard lock(CacheMutex());
+            StartWorker({prepared}, true);
+        }
+        work = std::async(std::launch::deferred, [prepared] { return TakePrepared(*prepared); });
+    } else {
+        work = std::async(kBackgroundLaunch, [path] { return ReadTemplate(path); });
+    }
     scene.GetOrAddSystem<AsyncLoads>().Add(std::move(work), path, std::move(completed),
                                            scene.time().frameCount);
+}
+
+void Resources::Prepare(const std::vector<std::string>& paths) {
+    if (!kHasThreads) return;  // the load itself reads the file, as it would have anyway
+    std::vector<PrepareJobPtr> jobs;
+    std::lock_guard lock(CacheMutex());
+    for (const std::string& path : paths) {
+        if (Cache().count(path)) continue;
+        auto [it, added] = Prepared().try_emplace(path);
+        if (added) {
+            it->second = std::make_shared<PrepareJob>();
+            // The file is found here: the asset root belongs to the calling thread.
+            it->second->file = AssetPath(TemplateFile(path));
+        }
+        // One still waiting in another worker's list is taken by whichever gets there first.
+        if (!it->second->claimed) jobs.push_back(it->second);
+    }
+    if (!jobs.empty()) StartWorker(std::move(jobs));
+}
+
+bool Resources::IsPrepared(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    return Prepared().count(path) > 0;
 }
 
 bool Resources::IsCached(const std::string& path) {
@@ -123,8 +213,17 @@ void Resources::Release(const std::string& path) {
 }
 
 void Resources::ReleaseAll() {
-    std::lock_guard lock(CacheMutex());
-    Cache().clear();
+    std::map<std::string, PrepareJobPtr> prepared;
+    std::vector<std::future<void>> workers;
+    {
+        std::lock_guard lock(CacheMutex());
+        Cache().clear();
+        prepared.swap(Prepared());
+        workers.swap(Workers());
+    }
+    // Preparing threads still running finish here, outside the lock.
+    for (auto& w : workers)
+        w.wait();
 }
 
 void AsyncLoads::Add(std::future<TemplatePtr> work, std::string path,

@@ -1,7 +1,9 @@
 #pragma once
 // Loads content by resource path ("Enemys/Soldier", "GUI/victory_ui") from the asset root.
 // Templates live in "<path>.tpl.json". Loads are cached until released; asynchronous loads read
-// and parse on a worker thread and complete on the main thread in the next frame.
+// and parse on a worker thread and complete on the main thread in the next frame. Prepared
+// templates are parsed ahead on a worker and kept for the process, so the frame that needs one
+// does not wait for the file.
 #include <functional>
 #include <future>
 #include <map>
@@ -30,6 +32,12 @@ public:
     // Completes on the main thread during the next frame of `scene` (never inside this call).
     static void LoadTemplateAsync(Scene& scene, const std::string& path,
                                   std::function<void(TemplatePtr)> completed);
+    // Starts reading and parsing the templates, in order, on one worker thread (where there
+    // are threads; elsewhere nothing happens) and keeps them: later loads of a path,
+    // synchronous or not, take its template, waiting only for what is left of its parse.
+    // Release keeps them; ReleaseAll forgets them. Paths prepared or cached already are skipped.
+    static void Prepare(const std::vector<std::string>& paths);
+    static bool IsPrepared(const std::string& path);
     static bool IsCached(const std::string& path);
     static void Release(const std::string& path);
     static void ReleaseAll();

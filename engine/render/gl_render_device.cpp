@@ -353,6 +353,7 @@ GlRenderDevice::GpuMesh* GlRenderDevice::MeshFor(const MeshPtr& mesh) {
 }
 
 GLuint GlRenderDevice::TextureFor(const ImagePtr& image) {
+    if (image) image->WaitForPixels();
     if (!image || image->width <= 0 || image->height <= 0 ||
         image->pixels.size() < size_t(image->width) * size_t(image->height) * 4)
         return white_;

@@ -50,6 +50,7 @@ ImagePtr GrayscaleOf(const ImagePtr& picture) {
     gray->height = picture->height;
     gray->name = picture->name + " (gray)";
     gray->linearFilter = picture->linearFilter;
+    picture->WaitForPixels();
     gray->pixels = picture->pixels;
     for (size_t i = 0; i + 3 < gray->pixels.size(); i += 4) {
         const auto* p = &gray->pixels[i];

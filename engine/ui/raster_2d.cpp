@@ -23,6 +23,7 @@ Rgba Texel(const engine::Image& img, int x, int y) {
 }
 
 Rgba Sample(const engine::Image& img, float u, float v) {
+    img.WaitForPixels();
     if (img.width <= 0 || img.height <= 0 ||
         img.pixels.size() < static_cast<size_t>(img.width) * img.height * 4)
         return {1, 1, 1, 1};

@@ -4,12 +4,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
+#include "engine/core/threads.h"
 
 namespace engine::ui {
 namespace {
@@ -22,6 +25,12 @@ std::mutex& CacheMutex() {
 std::map<std::string, std::shared_ptr<SpriteAtlas>>& Cache() {
     static std::map<std::string, std::shared_ptr<SpriteAtlas>> cache;
     return cache;
+}
+
+// Atlases being read on a worker thread, until a load takes them.
+std::map<std::string, std::shared_future<std::shared_ptr<SpriteAtlas>>>& InFlight() {
+    static std::map<std::string, std::shared_future<std::shared_ptr<SpriteAtlas>>> loads;
+    return loads;
 }
 
 bool ReadText(const std::filesystem::path& file, std::string& out) {
@@ -56,13 +65,61 @@ ImagePtr LoadPicture(const std::string& file) {
     return image;
 }
 
+namespace {
+
+// The picture's size from its header now and its pixels from a worker thread (where there are
+// threads), so the frame that first asks for a sheet does not decode it: only drawing needs
+// the pixels, and it waits for them. Null with one log line when the header cannot be read.
+ImagePtr LoadPictureInBackground(const std::string& file) {
+    if (!kHasThreads) return LoadPicture(file);
+    int w = 0, h = 0, channels = 0;
+    if (!stbi_info(file.c_str(), &w, &h, &channels)) {
+        const char* why = stbi_failure_reason();
+        Log("picture " + file + ": cannot be read (" + (why ? why : "unknown reason") + ")");
+        return nullptr;
+    }
+    auto image = std::make_shared<engine::Image>();
+    image->width = w;
+    image->height = h;
+    image->name = file;
+    // The image owns the decode: destroying it waits for the thread, before its pixels go.
+    engine::Image* into = image.get();
+    image->decoding = std::async(std::launch::async, [into, file] {
+                          if (ImagePtr decoded = LoadPicture(file))
+                              into->pixels = std::move(decoded->pixels);
+                      }).share();
+    return image;
+}
+
+}  // namespace
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
+    std::optional<std::shared_future<std::shared_ptr<SpriteAtlas>>> inFlight;
     {
         std::lock_guard lock(CacheMutex());
         auto it = Cache().find(path);
         if (it != Cache().end()) return it->second;
+        if (auto f = InFlight().find(path); f != InFlight().end()) inFlight = f->second;
     }
-    const std::filesystem::path jsonFile = AssetPath(path + ".json");
+    std::shared_ptr<SpriteAtlas> atlas =
+        inFlight ? inFlight->get() : Read(path, AssetPath(path + ".json"));
+    std::lock_guard lock(CacheMutex());
+    InFlight().erase(path);
+    return Cache().emplace(path, atlas).first->second;
+}
+
+void SpriteAtlas::Prepare(const std::string& path) {
+    std::lock_guard lock(CacheMutex());
+    if (Cache().count(path) || InFlight().count(path)) return;
+    // The file is found here: the asset root belongs to the calling thread.
+    InFlight().emplace(path,
+                       std::async(kBackgroundLaunch, [path, file = AssetPath(path + ".json")] {
+                           return Read(path, file);
+                       }).share());
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Read(const std::string& path,
+                                               const std::filesystem::path& jsonFile) {
     const std::string source = jsonFile.string();
     std::shared_ptr<SpriteAtlas> atlas;
     std::string text;
@@ -73,8 +130,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
     } else {
         atlas = Parse(text, nullptr, path, source);
     }
-    std::lock_guard lock(CacheMutex());
-    return Cache().emplace(path, atlas).first->second;
+    return atlas;
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const std::string& jsonText, ImagePtr picture,
@@ -83,8 +139,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const std::string& jsonText, 
 }
 
 void SpriteAtlas::ReleaseAll() {
+    std::map<std::string, std::shared_future<std::shared_ptr<SpriteAtlas>>> loads;
     std::lock_guard lock(CacheMutex());
     Cache().clear();
+    loads.swap(InFlight());  // a read still running finishes when `loads` goes, after the lock
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& jsonText, ImagePtr picture,
@@ -106,7 +164,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& jsonText, Ima
             return fail("field \"image\" is missing or not a string");
         const auto file =
             std::filesystem::path(source).parent_path() / doc["image"].get<std::string>();
-        picture = LoadPicture(file.string());
+        picture = LoadPictureInBackground(file.string());
         if (!picture) return fail("field \"image\" names a picture that cannot be read");
     }
     if (!doc.contains("sprites") || !doc["sprites"].is_array())

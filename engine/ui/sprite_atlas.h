@@ -8,6 +8,7 @@
 //               "border": [16, 16, 16, 16]}]}   // optional: left, bottom, right, top
 //
 // Rectangles are pixels from the picture's top-left corner.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,6 +37,9 @@ public:
     // Cached; never null. A failed load gives an empty atlas after one log line naming the
     // file and what is wrong with it.
     static std::shared_ptr<SpriteAtlas> Load(const std::string& path);
+    // Starts reading the atlas and decoding its picture on a worker thread (where there are
+    // threads); Load then takes the result, waiting only for what is left of the decode.
+    static void Prepare(const std::string& path);
     // Parses an atlas from its JSON text and an already decoded picture (tools, tests).
     static std::shared_ptr<SpriteAtlas> FromJson(const std::string& jsonText, ImagePtr picture,
                                                  const std::string& source);
@@ -53,6 +57,8 @@ public:
     std::vector<std::string> Names() const;
 
 private:
+    static std::shared_ptr<SpriteAtlas> Read(const std::string& path,
+                                             const std::filesystem::path& jsonFile);
     static std::shared_ptr<SpriteAtlas> Parse(const std::string& jsonText, ImagePtr picture,
                                               const std::string& path, const std::string& source);
 

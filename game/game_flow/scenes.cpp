@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/base/cfg.h"
 #include "game/data/game_layers.h"
+#include "game/game_flow/content_warmup.h"
 #include "game/game_flow/game_components.h"
 #include "game/game_flow/game_launch.h"
 #include "game/game_flow/load_manager.h"
@@ -87,6 +88,7 @@ engine::ui::Text* AddLoadingCaption(engine::Scene& scene) {
 }  // namespace
 
 void BuildLoadingScene(engine::Scene& scene) {
+    ContentWarmup::Begin();  // while the caption shows
     engine::Camera* camera = AddMainCamera(scene);
     camera->clearFlags = engine::CameraClearFlags::SolidColor;
     camera->backgroundColor = {0.16f, 0.18f, 0.3f, 1};

@@ -126,6 +126,19 @@ void ReplaceEnemies(engine::SceneObject& piece) {
     }
 }
 
+// The pieces just picked and the enemy kinds they may get start parsing on a worker, in the
+// order they are placed, so each piece's frame finds its template ready.
+void PrepareContent() {
+    std::vector<std::string> paths;
+    for (const std::string& piece : Level::grounps)
+        paths.push_back(kGroupFolder + piece);
+    if (Level::levelInfo.size() == 5) {
+        for (const std::string& kind : Split(Level::levelInfo[2], ','))
+            paths.push_back("Enemys/" + kind);
+    }
+    engine::Resources::Prepare(paths);
+}
+
 }  // namespace
 
 engine::SceneObject* Level::GenLevel(int id, engine::Transform* parent,
@@ -177,6 +190,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
         } else {
             grounps = Split(row.level, ',');
         }
+        PrepareContent();
         const Table::EnvironmentCfg* env = GetEnvironmentCfg(row.environment);
         if (env && !env->scene.empty()) {
             if (engine::TemplatePtr t = ResManager::LoadTemplate("Scenes/" + env->scene)) {
@@ -189,6 +203,7 @@ engine::SceneObject* Level::GenLevelFromRow(const Table::LevelCfg& row,
         }
         GenLevelGroup(&root->transform(), std::move(action), env && env->fence == 1, row);
     } else {
+        engine::Resources::Prepare({kMapFolder + row.level});
         engine::Handle<engine::SceneObject> rootHandle(root);
         ResManager::LoadTemplateAsync(
             kMapFolder + row.level, [rootHandle, row, action](engine::TemplatePtr t) {

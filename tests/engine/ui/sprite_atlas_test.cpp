@@ -92,4 +92,31 @@ TEST_F(AtlasFiles, BadSpriteEntriesAreSkippedAndTheRestLoads) {
     EXPECT_EQ(log.Lines().size(), 3u);
 }
 
+TEST_F(AtlasFiles, APreparedSheetIsTheOneLoadedAndItsPixelsArriveWhole) {
+    // Every texel different, so a half-decoded or shifted picture shows.
+    engine::Image picture;
+    picture.width = 16;
+    picture.height = 8;
+    for (int i = 0; i < 16 * 8; ++i)
+        picture.pixels.insert(picture.pixels.end(), {static_cast<uint8_t>(i), 7, 200, 255});
+    WritePng(picture, (root_ / "GUI" / "pattern.png").string());
+    Write("pattern", R"({"image": "pattern.png", "sprites": [
+        {"name": "all", "x": 0, "y": 0, "w": 16, "h": 8}]})");
+    LogCapture log;
+    SpriteAtlas::Prepare("GUI/pattern");
+    SpriteAtlas::Prepare("GUI/pattern");  // a second request starts nothing new
+    auto atlas = SpriteAtlas::Load("GUI/pattern");
+    EXPECT_EQ(SpriteAtlas::Load("GUI/pattern"), atlas);
+    ASSERT_TRUE(atlas->ok());
+    SpritePtr all = atlas->TryFind("all");
+    ASSERT_TRUE(all);
+    // The size is known at once, from the picture's header; drawing waits for the pixels.
+    EXPECT_EQ(all->texture->width, 16);
+    EXPECT_EQ(all->texture->height, 8);
+    EXPECT_EQ(all->uvMax, Vec2(1, 1));
+    all->texture->WaitForPixels();
+    EXPECT_EQ(all->texture->pixels, picture.pixels);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 }  // namespace
