@@ -46,16 +46,19 @@ bool IsNumber(const nlohmann::json& j, const char* key) {
     return j.contains(key) && j[key].is_number();
 }
 
+// One log line with the decoder's reason; null for the caller to return.
+ImagePtr LogUnreadable(const std::string& file) {
+    const char* why = stbi_failure_reason();
+    Log("picture " + file + ": cannot be read (" + (why ? why : "unknown reason") + ")");
+    return nullptr;
+}
+
 }  // namespace
 
 ImagePtr LoadPicture(const std::string& file) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(file.c_str(), &w, &h, &channels, 4);
-    if (!data) {
-        const char* why = stbi_failure_reason();
-        Log("picture " + file + ": cannot be read (" + (why ? why : "unknown reason") + ")");
-        return nullptr;
-    }
+    if (!data) return LogUnreadable(file);
     auto image = std::make_shared<engine::Image>();
     image->width = w;
     image->height = h;
@@ -73,11 +76,7 @@ namespace {
 ImagePtr LoadPictureInBackground(const std::string& file) {
     if (!kHasThreads) return LoadPicture(file);
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info(file.c_str(), &w, &h, &channels)) {
-        const char* why = stbi_failure_reason();
-        Log("picture " + file + ": cannot be read (" + (why ? why : "unknown reason") + ")");
-        return nullptr;
-    }
+    if (!stbi_info(file.c_str(), &w, &h, &channels)) return LogUnreadable(file);
     auto image = std::make_shared<engine::Image>();
     image->width = w;
     image->height = h;
