@@ -34,8 +34,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         // The models and their clips (a clip not found here would stay missing for later tests).
-        for (const char* dir : {"Weapons", "Anim"})
-            fs::create_directory_symlink(fs::path(PF_SOURCE_DIR) / "assets" / dir, root / dir);
+        LinkShipped({"Weapons", "Anim"});
         shots = fs::path(PF_BINARY_DIR) / "screenshots" / "economy";
         fs::create_directories(shots);
     }

@@ -23,6 +23,7 @@
 #include "game/game_flow/game.h"
 #include "game/game_flow/game_components.h"
 #include "game/level/path_point.h"
+#include "tests/game/ground_floor.h"
 
 class EnemyFixture : public ::testing::Test {
 protected:
@@ -38,10 +39,7 @@ protected:
         EventManager::Instance()->On(CTEventType::HINT_NUMBER, CallBack([this](const EventArgs& a) {
                                          awards.push_back(std::any_cast<int>(a.at(1)));
                                      }));
-        engine::SceneObject* floor = scene.CreateObject("Floor");
-        floor->SetLayer(engine::Layers::NameToLayer("Ground"));
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+        AddGroundFloor(scene, 200);
         game->SetState(GameState::Gaming);
     }
     void TearDown() override {

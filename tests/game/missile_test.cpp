@@ -11,6 +11,7 @@
 #include "game/enemies/body_parts.h"
 #include "game/enemies/missile.h"
 #include "game/player/projectiles/prop_reactions.h"
+#include "tests/game/ground_floor.h"
 #include "tests/game/player_fixture.h"
 
 using engine::Vec3;
@@ -20,10 +21,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameLayers::ApplyCollisionMatrix(scene);
-        engine::SceneObject* floor = scene.CreateObject("Floor");
-        floor->SetLayer(engine::Layers::NameToLayer("Ground"));
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});
+        AddGroundFloor(scene, 60);
         point = scene.CreateObject("p0")->AddComponent<PathPoint>();
         later = scene.CreateObject("p1")->AddComponent<PathPoint>();
         later->transform().SetPosition({0, 0, 30});

@@ -27,6 +27,7 @@
 #include "game/level/path_point.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/bullet.h"
+#include "tests/game/ground_floor.h"
 #include "tests/game/player_fixture.h"
 
 using engine::Vec2;
@@ -121,10 +122,7 @@ protected:
         // The view follows the player's virtual camera, as in the game scene.
         camera->farClipPlane = 200;
         camera->sceneObject().AddComponent<engine::CameraBrain>()->defaultBlendTime = 0;
-        engine::SceneObject* floor = scene.CreateObject("Floor");
-        floor->SetLayer(engine::Layers::NameToLayer("Ground"));
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+        AddGroundFloor(scene, 40);
         wall = scene.CreateObject("Wall");
         wall->SetLayer(engine::Layers::NameToLayer("Obstacle"));
         wall->SetTag("Obstacle");

@@ -21,6 +21,7 @@
 #include "game/level/path_point.h"
 #include "game/player/player.h"
 #include "game/player/projectiles/prop_reactions.h"
+#include "tests/game/ground_floor.h"
 #include "tests/game/player_fixture.h"
 
 using engine::Vec3;
@@ -44,10 +45,7 @@ protected:
     void SetUp() override {
         PlayerFixture::SetUp();
         GameLayers::ApplyCollisionMatrix(scene);
-        engine::SceneObject* floor = scene.CreateObject("Floor");
-        floor->SetLayer(engine::Layers::NameToLayer("Ground"));
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+        AddGroundFloor(scene, 40);
         // The next leg waits, so a point without guards neither wins nor moves the player.
         point = scene.CreateObject("p0")->AddComponent<PathPoint>();
         PathPoint* next = scene.CreateObject("p1")->AddComponent<PathPoint>();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -44,8 +45,7 @@ protected:
         root = mkdtemp(tmpl.data());
         const fs::path assets = fs::path(PF_SOURCE_DIR) / "assets";
         fs::copy(assets / "tables", root / "tables");
-        for (const char* dir : {"Audios", "GUI", "UI", "Materials"})
-            fs::create_directory_symlink(assets / dir, root / dir);
+        LinkShipped({"Audios", "GUI", "UI", "Materials"});
         WriteLevelTable();
         for (const char* name : {"start_1", "mid_1", "end_1"}) {
             Write(std::string("Assets/AssetsPackage/Groups/") + name,
@@ -61,6 +61,12 @@ protected:
         Scenes::RegisterAll(scene);
         scene.LoadScene(Scenes::kGame);
         Frames(12);  // the first run is ready
+    }
+    // Shipped asset folders the window under test needs, linked into the test's asset root.
+    void LinkShipped(std::initializer_list<const char*> dirs) {
+        const std::filesystem::path assets = std::filesystem::path(PF_SOURCE_DIR) / "assets";
+        for (const char* dir : dirs)
+            std::filesystem::create_directory_symlink(assets / dir, root / dir);
     }
     void TearDown() override {
         engine::RewardedAds::Instance().Reset();

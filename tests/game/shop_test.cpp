@@ -18,11 +18,8 @@ class ShopTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        std::filesystem::create_directory_symlink(
-            std::filesystem::path(PF_SOURCE_DIR) / "assets" / "Weapons", root / "Weapons");
         // The models' clips too: a clip not found here would stay missing for later tests.
-        std::filesystem::create_directory_symlink(
-            std::filesystem::path(PF_SOURCE_DIR) / "assets" / "Anim", root / "Anim");
+        LinkShipped({"Weapons", "Anim"});
     }
     Shop* Open() {
         Events::Emit(Events::ShowWindow{Cfg::windows::shop});

@@ -13,10 +13,7 @@ class WindowsTest : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        std::filesystem::create_directory_symlink(
-            std::filesystem::path(PF_SOURCE_DIR) / "assets" / "Weapons", root / "Weapons");
-        std::filesystem::create_directory_symlink(
-            std::filesystem::path(PF_SOURCE_DIR) / "assets" / "Anim", root / "Anim");
+        LinkShipped({"Weapons", "Anim"});
     }
     void TearDown() override {
         Cfg::ABTestDefault_value = "311111";
