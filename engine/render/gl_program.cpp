@@ -60,14 +60,18 @@ unsigned LinkProgram(const char* vs, const char* fs, bool gles, const char* what
 }  // namespace gl
 
 bool CheckGlShaders(bool gles) {
-    const char* sources[4][4] = {
-        {gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment, "surface", nullptr},
-        {gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment, "surface",
-         "#define ALPHA_TEST 1\n"},
-        {gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, "sky", nullptr},
-        {gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment, "overlay", nullptr}};
-    for (auto& s : sources) {
-        GLuint p = gl::LinkProgram(s[0], s[1], gles, s[2], s[3]);
+    for (unsigned v = 0; v < gl_shaders::kSurfaceVariants; ++v) {
+        const std::string defines = gl_shaders::SurfaceDefines(v);
+        GLuint p = gl::LinkProgram(gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment, gles,
+                                   "surface", defines.c_str());
+        if (!p) return false;
+        glDeleteProgram(p);
+    }
+    const char* others[2][3] = {
+        {gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, "sky"},
+        {gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment, "overlay"}};
+    for (auto& s : others) {
+        GLuint p = gl::LinkProgram(s[0], s[1], gles, s[2]);
         if (!p) return false;
         glDeleteProgram(p);
     }

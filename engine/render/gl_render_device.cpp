@@ -85,7 +85,7 @@ private:
     };
     struct SurfaceUniforms {
         GLint viewProj, outline, outlineFromCenter, texture, cameraPos, toLight, lightColor,
-            ambientSky, ambientGround, lit, fog, fogColor, alphaCutoff, premultiply;
+            ambientSky, ambientGround, fog, fogColor, alphaCutoff, premultiply;
     };
     struct Surface {
         GLuint program = 0;
@@ -96,12 +96,13 @@ private:
     void Upload(GpuMesh& gpu, const Mesh& mesh);
     GLuint TextureFor(const ImagePtr& image);
     void BindTexture(const ImagePtr& image, bool repeat);
-    bool InitSurface(Surface& surface, const char* defines);
+    bool InitSurface(Surface& surface, unsigned variant);
+    const Surface& SurfaceFor(const DrawBatch& batch) const;
     void ApplyState(const Surface& surface, const PipelineState& s);
     void FreeUnused();
 
     bool gles_;
-    Surface surfaces_[2];  // [alpha tested]
+    Surface surfaces_[gl_shaders::kSurfaceVariants];  // by gl_shaders::SurfaceFeature bits
     GLuint sky_ = 0, overlay_ = 0;
     GLint skyInvViewProj_ = -1, skyCamera_ = -1, skyTop_ = -1, skyHorizon_ = -1, skyBottom_ = -1,
           skyExponent_ = -1;
@@ -138,22 +139,22 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteProgram(overlay_);
 }
 
-bool GlRenderDevice::InitSurface(Surface& surface, const char* defines) {
+bool GlRenderDevice::InitSurface(Surface& surface, unsigned variant) {
+    const std::string defines = gl_shaders::SurfaceDefines(variant);
     surface.program = gl::LinkProgram(gl_shaders::kSurfaceVertex, gl_shaders::kSurfaceFragment,
-                                      gles_, "surface", defines);
+                                      gles_, "surface", defines.c_str());
     if (!surface.program) return false;
     auto u = [&](const char* name) { return glGetUniformLocation(surface.program, name); };
-    surface.u = {u("u_viewProj"),    u("u_outline"),    u("u_outlineFromCenter"),
-                 u("u_texture"),     u("u_cameraPos"),  u("u_toLight"),
-                 u("u_lightColor"),  u("u_ambientSky"), u("u_ambientGround"),
-                 u("u_lit"),         u("u_fog"),        u("u_fogColor"),
-                 u("u_alphaCutoff"), u("u_premultiply")};
+    surface.u = {u("u_viewProj"),      u("u_outline"), u("u_outlineFromCenter"), u("u_texture"),
+                 u("u_cameraPos"),     u("u_toLight"), u("u_lightColor"),        u("u_ambientSky"),
+                 u("u_ambientGround"), u("u_fog"),     u("u_fogColor"),          u("u_alphaCutoff"),
+                 u("u_premultiply")};
     return true;
 }
 
 bool GlRenderDevice::Init() {
-    if (!InitSurface(surfaces_[0], nullptr)) return false;
-    if (!InitSurface(surfaces_[1], "#define ALPHA_TEST 1\n")) return false;
+    for (unsigned v = 0; v < gl_shaders::kSurfaceVariants; ++v)
+        if (!InitSurface(surfaces_[v], v)) return false;
     sky_ = gl::LinkProgram(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, gles_, "sky");
     overlay_ =
         gl::LinkProgram(gl_shaders::kOverlayVertex, gl_shaders::kOverlayFragment, gles_, "overlay");
@@ -400,12 +401,21 @@ void GlRenderDevice::ApplyState(const Surface& surface, const PipelineState& s) 
         glCullFace(s.cull == CullMode::Back ? GL_BACK : GL_FRONT);
     }
     const SurfaceUniforms& u = surface.u;
-    glUniform1f(u.lit, s.shading == Shading::Lit ? 1.0f : 0.0f);
     glUniform1f(u.alphaCutoff, s.alphaCutoff);
     glUniform1f(u.premultiply, s.premultiply ? 1.0f : 0.0f);
     glUniform1f(u.outline, s.outlineWidth);
-    const LightingParams& l = pass_.lighting;
-    glUniform3f(u.fog, l.fog && s.fog ? 1.0f : 0.0f, l.fogStart, l.fogEnd);
+    glUniform2f(u.fog, pass_.lighting.fogStart, pass_.lighting.fogEnd);
+}
+
+const GlRenderDevice::Surface& GlRenderDevice::SurfaceFor(const DrawBatch& batch) const {
+    const PipelineState& s = batch.state;
+    unsigned v = 0;
+    if (s.alphaCutoff >= 0) v |= gl_shaders::kSurfaceAlphaTest;
+    // Without a texture the white one would be sampled: the colour alone is the same.
+    if (batch.texture) v |= gl_shaders::kSurfaceTextured;
+    if (s.shading == Shading::Lit) v |= gl_shaders::kSurfaceLit;
+    if (pass_.lighting.fog && s.fog) v |= gl_shaders::kSurfaceFog;
+    return surfaces_[v];
 }
 
 void GlRenderDevice::Draw(const DrawBatch& batch) {
@@ -414,7 +424,7 @@ void GlRenderDevice::Draw(const DrawBatch& batch) {
     ++stats_.drawCalls;
     stats_.instances += int(batch.instanceCount);
     stats_.triangles += int(gpu->indexCount / 3 * GLsizei(batch.instanceCount));
-    const Surface& surface = surfaces_[batch.state.alphaCutoff >= 0 ? 1 : 0];
+    const Surface& surface = SurfaceFor(batch);
     glUseProgram(surface.program);
     ApplyState(surface, batch.state);
     glUniform1f(surface.u.outlineFromCenter, batch.mesh->convexAroundOrigin ? 1.0f : 0.0f);

@@ -61,8 +61,7 @@ uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientGround;
-uniform float u_lit;
-uniform vec3 u_fog;  // on, start, end
+uniform vec2 u_fog;  // start, end
 uniform vec3 u_fogColor;
 uniform float u_alphaCutoff;
 uniform float u_premultiply;
@@ -70,30 +69,34 @@ uniform float u_premultiply;
 layout(location = 0) out vec4 o_color;
 
 void main() {
+#ifdef TEXTURED
     // Images are stored top row first; meshes put v = 0 at the bottom.
     vec4 albedo = texture(u_texture, vec2(v_uv.x, 1.0 - v_uv.y)) * v_color;
+#else
+    vec4 albedo = v_color;
+#endif
 #ifdef ALPHA_TEST
     // Only in its own variant: a shader that may discard loses the early depth test.
     if (albedo.a < u_alphaCutoff) discard;
 #endif
     vec3 rgb = albedo.rgb;
-    if (u_lit > 0.5) {
-        vec3 n = normalize(v_normal);
-        // Slightly wrapped lambert: the terminator is soft, faces turned away keep shape
-        // from the sky-to-ground ambient.
-        float wrap = clamp(dot(n, u_toLight) * 0.85 + 0.15, 0.0, 1.0);
-        vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-        rgb *= ambient + u_lightColor * wrap;
-        // A soft shoulder instead of clipping: bright lit colours keep their hue.
-        float peak = max(rgb.r, max(rgb.g, rgb.b));
-        if (peak > 0.8) rgb *= (0.8 + 0.2 * (1.0 - exp((0.8 - peak) * 5.0))) / peak;
-    }
+#ifdef LIT
+    vec3 n = normalize(v_normal);
+    // Slightly wrapped lambert: the terminator is soft, faces turned away keep shape
+    // from the sky-to-ground ambient.
+    float wrap = clamp(dot(n, u_toLight) * 0.85 + 0.15, 0.0, 1.0);
+    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+    rgb *= ambient + u_lightColor * wrap;
+    // A soft shoulder instead of clipping: bright lit colours keep their hue.
+    float peak = max(rgb.r, max(rgb.g, rgb.b));
+    if (peak > 0.8) rgb *= (0.8 + 0.2 * (1.0 - exp((0.8 - peak) * 5.0))) / peak;
+#endif
     rgb += v_emission;
-    if (u_fog.x > 0.5) {
-        float d = length(v_worldPos - u_cameraPos);
-        float keep = clamp((u_fog.z - d) / max(u_fog.z - u_fog.y, 1e-4), 0.0, 1.0);
-        rgb = mix(u_fogColor, rgb, keep);
-    }
+#ifdef FOG
+    float d = length(v_worldPos - u_cameraPos);
+    float keep = clamp((u_fog.y - d) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+    rgb = mix(u_fogColor, rgb, keep);
+#endif
     if (u_premultiply > 0.5) rgb *= albedo.a;
     o_color = vec4(rgb, albedo.a);
 }
@@ -154,6 +157,15 @@ void main() {
     o_color = texture(u_texture, v_uv) * v_color;
 }
 )";
+
+std::string SurfaceDefines(unsigned variant) {
+    std::string s;
+    if (variant & kSurfaceAlphaTest) s += "#define ALPHA_TEST 1\n";
+    if (variant & kSurfaceTextured) s += "#define TEXTURED 1\n";
+    if (variant & kSurfaceLit) s += "#define LIT 1\n";
+    if (variant & kSurfaceFog) s += "#define FOG 1\n";
+    return s;
+}
 
 std::string WithHeader(const char* body, bool gles, const char* defines) {
     std::string s = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
