@@ -12,8 +12,11 @@ constexpr float kEmpty = 2.0f;
 // pixel centres on the outline, which the GPU may give to either side, stay out of it.
 constexpr double kInnerMargin = 0.05;
 // A box must lie this much farther than the stored bound: the GPU's depth is rounded to 24
-// bits and tests less-or-equal, and its vertex maths differs from ours in the last bits.
+// bits and tests less-or-equal, its vertex maths differs from ours in the last bits, and
+// the bound itself is rounded to a float.
 constexpr float kDepthMargin = 1e-5f;
+
+using Point = OcclusionBuffer::Point;
 
 void Multiply(const double m[4][4], const double p[4], double out[4]) {
     for (int r = 0; r < 4; ++r)
@@ -44,64 +47,58 @@ void PlaneThrough(const double* a, const double* b, const double* c, double out[
     out[3] = -Det3(a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]);
 }
 
-double Cross2(const double* o, const double* a, const double* b) {
-    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+double Cross2(const Point& o, const Point& a, const Point& b) {
+    return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
 }
 
-// Andrew's monotone chain over (u, v) pairs; the hull comes out counter-clockwise.
-void ConvexHull(std::vector<double>& points, std::vector<double>& hull) {
-    const size_t n = points.size() / 2;
-    std::vector<size_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const double* pa = &points[a * 2];
-        const double* pb = &points[b * 2];
-        return pa[0] < pb[0] || (pa[0] == pb[0] && pa[1] < pb[1]);
+// Andrew's monotone chain; sorts `points`, and the hull comes out counter-clockwise.
+void ConvexHull(std::vector<Point>& points, std::vector<Point>& hull) {
+    const size_t n = points.size();
+    hull.clear();
+    if (n == 0) return;
+    std::sort(points.begin(), points.end(), [](const Point& a, const Point& b) {
+        return a.u < b.u || (a.u == b.u && a.v < b.v);
     });
     if (n == 1) {
-        hull.assign(points.begin(), points.begin() + 2);
+        hull.push_back(points[0]);
         return;
     }
-    hull.assign(4 * n + 4, 0);
+    hull.resize(2 * n + 1);
     size_t k = 0;
-    auto push = [&](size_t index, size_t floor) {
-        const double* p = &points[index * 2];
-        while (k >= floor + 2 && Cross2(&hull[(k - 2) * 2], &hull[(k - 1) * 2], p) <= 0)
+    auto push = [&](const Point& p, size_t floor) {
+        while (k >= floor + 2 && Cross2(hull[k - 2], hull[k - 1], p) <= 0)
             --k;
-        hull[k * 2] = p[0];
-        hull[k * 2 + 1] = p[1];
-        ++k;
+        hull[k++] = p;
     };
     for (size_t i = 0; i < n; ++i)
-        push(order[i], 0);
+        push(points[i], 0);
     const size_t lower = k - 1;
     for (size_t i = n - 1; i-- > 0;)
-        push(order[i], lower);
-    hull.resize(k > 1 ? (k - 1) * 2 : 0);  // the last point repeats the first
+        push(points[i], lower);
+    hull.resize(k - 1);  // the last point repeats the first
 }
 
 // The range of u that a convex polygon (its corners in order) reaches between two rows v0 and
 // v1; empty (lo > hi) when it stays clear of them.
-void SpanInBand(const std::vector<double>& polygon, double v0, double v1, double& lo, double& hi) {
+void SpanInBand(const std::vector<Point>& polygon, double v0, double v1, double& lo, double& hi) {
     lo = 1e300;
     hi = -1e300;
-    const size_t n = polygon.size() / 2;
+    const size_t n = polygon.size();
     for (size_t i = 0; i < n; ++i) {
-        const double* p = &polygon[i * 2];
-        const double* q = &polygon[((i + 1) % n) * 2];
+        const Point& p = polygon[i];
+        const Point& q = polygon[(i + 1) % n];
         double t0 = 0, t1 = 1;
-        if (p[1] == q[1]) {
-            if (p[1] < v0 || p[1] > v1) continue;
+        if (p.v == q.v) {
+            if (p.v < v0 || p.v > v1) continue;
         } else {
-            double a = (v0 - p[1]) / (q[1] - p[1]), b = (v1 - p[1]) / (q[1] - p[1]);
+            double a = (v0 - p.v) / (q.v - p.v), b = (v1 - p.v) / (q.v - p.v);
             if (a > b) std::swap(a, b);
             t0 = std::max(t0, a);
             t1 = std::min(t1, b);
             if (t0 > t1) continue;
         }
         for (double t : {t0, t1}) {
-            const double u = p[0] + (q[0] - p[0]) * t;
+            const double u = p.u + (q.u - p.u) * t;
             lo = std::min(lo, u);
             hi = std::max(hi, u);
         }
@@ -123,7 +120,8 @@ void OcclusionBuffer::Begin(const Mat4& viewProjection, int viewportWidth, int v
     tilesX_ = (width_ + kTile - 1) / kTile;
     tilesY_ = (height_ + kTile - 1) / kTile;
     depth_.assign(size_t(width_) * size_t(height_), kEmpty);
-    tilesDirty_ = true;
+    tileMax_.assign(size_t(tilesX_) * size_t(tilesY_), kEmpty);
+    tileDirty_.assign(tileMax_.size(), 0);
     empty_ = true;
 }
 
@@ -132,28 +130,30 @@ void OcclusionBuffer::AddOccluder(const Mesh& mesh, const Mat4& model) {
     if (n < 4 || mesh.indices.size() < 12 || width_ == 0) return;
     double m[4][4];
     Combine(viewProjection_, model, m);
+    const double W = width_, H = height_;
+    auto project = [&](const double* q, std::vector<Point>& out) {
+        if (q[3] > 0) out.push_back({(q[0] / q[3] * 0.5 + 0.5) * W, (q[1] / q[3] * 0.5 + 0.5) * H});
+    };
+    // The corners of the body cut at the near plane (z >= -w): the vertices in front, and
+    // below the points where edges cross it, which also outline the cut.
     clip_.resize(n * 4);
+    points_.clear();
+    capPoints_.clear();
     double interior[4] = {0, 0, 0, 0};
     for (size_t i = 0; i < n; ++i) {
         const Vec3& p = mesh.positions[i];
         const double local[4] = {p.x, p.y, p.z, 1};
-        Multiply(m, local, &clip_[i * 4]);
+        double* q = &clip_[i * 4];
+        Multiply(m, local, q);
         for (int k = 0; k < 4; ++k)
-            interior[k] += clip_[i * 4 + k];
+            interior[k] += q[k];
+        if (q[2] + q[3] >= 0) project(q, points_);
     }
 
     // The front of a convex body, seen along each line of sight, is the farthest of its
     // front faces' planes (and never nearer than the near plane where it was cut): keep those
     // planes as depth over texel coordinates, z = a u + b v + c.
-    const double W = width_, H = height_;
     planes_.clear();
-    points_.clear();
-    capPoints_.clear();
-    auto project = [&](const double* q, std::vector<double>& out) {
-        if (q[3] <= 0) return;
-        out.push_back((q[0] / q[3] * 0.5 + 0.5) * W);
-        out.push_back((q[1] / q[3] * 0.5 + 0.5) * H);
-    };
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const uint32_t idx[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
         if (idx[0] >= n || idx[1] >= n || idx[2] >= n) return;
@@ -167,22 +167,21 @@ void OcclusionBuffer::AddOccluder(const Mesh& mesh, const Mat4& model) {
                 x = -x;
         // Outward normal with negative depth: the face is turned to the camera.
         if (side != 0 && p[2] < 0) {
-            const double a = -p[0] * 2 / (W * p[2]), b = -p[1] * 2 / (H * p[2]);
-            const double c = (p[0] + p[1] - p[3]) / p[2];
-            const double tol = 1e-10 * (std::fabs(a) + std::fabs(b) + std::fabs(c) + 1);
+            const Plane plane{-p[0] * 2 / (W * p[2]), -p[1] * 2 / (H * p[2]),
+                              (p[0] + p[1] - p[3]) / p[2]};
+            const double tol =
+                1e-10 * (std::fabs(plane.a) + std::fabs(plane.b) + std::fabs(plane.c) + 1);
             bool seen = false;
-            for (size_t k = 0; k < planes_.size() && !seen; k += 3)
-                seen = std::fabs(planes_[k] - a) <= tol && std::fabs(planes_[k + 1] - b) <= tol &&
-                       std::fabs(planes_[k + 2] - c) <= tol;
-            if (!seen) planes_.insert(planes_.end(), {a, b, c});
+            for (size_t k = 0; k < planes_.size() && !seen; ++k)
+                seen = std::fabs(planes_[k].a - plane.a) <= tol &&
+                       std::fabs(planes_[k].b - plane.b) <= tol &&
+                       std::fabs(planes_[k].c - plane.c) <= tol;
+            if (!seen) planes_.push_back(plane);
         }
-        // The corners of the body cut at the near plane (z >= -w): the points in front and
-        // where edges cross it, which also outline the cut.
         for (int e = 0; e < 3; ++e) {
             const double* a = v[e];
             const double* b = v[(e + 1) % 3];
             const double da = a[2] + a[3], db = b[2] + b[3];
-            if (da >= 0) project(a, points_);
             if ((da >= 0) != (db >= 0)) {
                 const double s = da / (da - db);
                 const double q[4] = {a[0] + (b[0] - a[0]) * s, a[1] + (b[1] - a[1]) * s,
@@ -192,9 +191,9 @@ void OcclusionBuffer::AddOccluder(const Mesh& mesh, const Mat4& model) {
             }
         }
     }
-    if (points_.size() < 6) return;
+    if (points_.size() < 3) return;
     ConvexHull(points_, hull_);
-    const size_t corners = hull_.size() / 2;
+    const size_t corners = hull_.size();
     if (corners < 3) return;
     // Where the near plane cuts the body, the GPU draws nothing of it: the faces in front
     // of the cut are clipped away and the ones behind face away. Lines of sight through the
@@ -202,31 +201,35 @@ void OcclusionBuffer::AddOccluder(const Mesh& mesh, const Mat4& model) {
     const bool cut = !capPoints_.empty();
     if (cut) ConvexHull(capPoints_, capHull_);
 
-    double minV = hull_[1], maxV = hull_[1];
-    for (size_t i = 1; i < corners; ++i) {
-        minV = std::min(minV, hull_[i * 2 + 1]);
-        maxV = std::max(maxV, hull_[i * 2 + 1]);
+    // Each edge as n . (u, v) + c >= 0 inside, less the margin.
+    edges_.clear();
+    double minV = hull_[0].v, maxV = hull_[0].v;
+    for (size_t i = 0; i < corners; ++i) {
+        const Point& p = hull_[i];
+        const Point& q = hull_[(i + 1) % corners];
+        const double nx = -(q.v - p.v), ny = q.u - p.u;
+        const double c = -(nx * p.u + ny * p.v) - kInnerMargin * std::sqrt(nx * nx + ny * ny);
+        edges_.push_back({nx, ny, c});
+        minV = std::min(minV, p.v);
+        maxV = std::max(maxV, p.v);
     }
     const int row0 = int(std::clamp(std::floor(minV), 0.0, H));
     const int row1 = int(std::clamp(std::ceil(maxV), 0.0, H));  // exclusive
+    rowFar_.resize(size_t(width_));
     for (int ty = row0; ty < row1; ++ty) {
-        // The texels of this row whose whole square lies inside every edge, with the margin.
+        // The texels of this row whose whole square lies inside every edge.
         double lo = 0, hi = W - 1;
-        for (size_t i = 0; i < corners && lo <= hi; ++i) {
-            const double* p = &hull_[i * 2];
-            const double* q = &hull_[((i + 1) % corners) * 2];
-            const double nx = -(q[1] - p[1]), ny = q[0] - p[0];
-            const double c = -(nx * p[0] + ny * p[1]);
-            const double need = kInnerMargin * std::sqrt(nx * nx + ny * ny);
-            const double worstV = ny > 0 ? ty : ty + 1.0;
-            const double rest = need - ny * worstV - c;  // nx * u must reach this
-            if (nx > 0) {
-                lo = std::max(lo, std::ceil(rest / nx));
-            } else if (nx < 0) {
-                hi = std::min(hi, std::floor(rest / nx - 1));
+        for (const Plane& e : edges_) {
+            const double worstV = e.b > 0 ? ty : ty + 1.0;
+            const double rest = -e.b * worstV - e.c;  // a * u must reach this
+            if (e.a > 0) {
+                lo = std::max(lo, std::ceil(rest / e.a));
+            } else if (e.a < 0) {
+                hi = std::min(hi, std::floor(rest / e.a - 1));
             } else if (rest > 0) {
                 hi = -1;
             }
+            if (lo > hi) break;
         }
         if (lo > hi) continue;
         double skip0 = 1, skip1 = 0;  // texels the cut touches
@@ -238,42 +241,52 @@ void OcclusionBuffer::AddOccluder(const Mesh& mesh, const Mat4& model) {
                 skip1 = std::ceil(u1 + kInnerMargin) - 1;
             }
         }
-        float* row = &depth_[size_t(ty) * size_t(width_)];
-        for (int tx = int(lo); tx <= int(hi); ++tx) {
-            if (tx >= skip0 && tx <= skip1) {
-                if (skip1 >= hi) break;
-                tx = int(skip1);
-                continue;
-            }
-            double far = -1;  // the near plane, where the body was cut
-            for (size_t k = 0; k < planes_.size(); k += 3) {
-                const double a = planes_[k], b = planes_[k + 1];
-                // Each plane is farthest at one corner of the texel.
-                const double u = a > 0 ? tx + 1.0 : tx, v = b > 0 ? ty + 1.0 : ty;
-                far = std::max(far, a * u + b * v + planes_[k + 2]);
-            }
-            // Round up so the bound never comes out nearer than the face.
-            const float bound = std::nextafter(float(far), kEmpty);
-            if (bound < row[tx]) row[tx] = bound;
+        const int x0 = int(lo), x1 = int(hi);
+        // Each plane is farthest at one corner of a texel: walk the row at that corner.
+        double* far = rowFar_.data();
+        std::fill(far + x0, far + x1 + 1, -1.0);  // the near plane, where the body was cut
+        for (const Plane& p : planes_) {
+            const double u0 = p.a > 0 ? x0 + 1.0 : x0, v = p.b > 0 ? ty + 1.0 : ty;
+            const double start = p.a * u0 + p.b * v + p.c;
+            for (int tx = x0; tx <= x1; ++tx)
+                far[tx] = std::max(far[tx], start + p.a * (tx - x0));
         }
-        empty_ = false;
-        tilesDirty_ = true;
+        float* row = &depth_[size_t(ty) * size_t(width_)];
+        bool wrote = false;
+        for (int tx = x0; tx <= x1; ++tx) {
+            if (tx >= skip0 && tx <= skip1) continue;
+            const float bound = float(far[tx]);
+            if (bound < row[tx]) {
+                row[tx] = bound;
+                wrote = true;
+            }
+        }
+        if (wrote) {
+            empty_ = false;
+            uint8_t* dirty = &tileDirty_[size_t(ty / kTile) * size_t(tilesX_)];
+            for (int t = x0 / kTile; t <= x1 / kTile; ++t)
+                dirty[t] = 1;
+        }
     }
 }
 
 bool OcclusionBuffer::IsHidden(const Bounds& local, const Mat4& model) const {
+    if (empty_) return false;
     double m[4][4];
     Combine(viewProjection_, model, m);
+    // The corners are the centre plus or minus each axis's half extent.
+    const double center[4] = {local.center.x, local.center.y, local.center.z, 1};
+    double c[4];
+    Multiply(m, center, c);
+    const double e[3] = {local.extents.x, local.extents.y, local.extents.z};
     Corners corners;
-    int i = 0;
-    for (float sx : {-1.0f, 1.0f})
-        for (float sy : {-1.0f, 1.0f})
-            for (float sz : {-1.0f, 1.0f}) {
-                const double p[4] = {local.center.x + sx * local.extents.x,
-                                     local.center.y + sy * local.extents.y,
-                                     local.center.z + sz * local.extents.z, 1};
-                Multiply(m, p, corners.clip[i++]);
-            }
+    for (int i = 0; i < 8; ++i)
+        for (int r = 0; r < 4; ++r) {
+            double v = c[r];
+            for (int axis = 0; axis < 3; ++axis)
+                v += ((i >> axis) & 1 ? e[axis] : -e[axis]) * m[axis][r];
+            corners.clip[i][r] = v;
+        }
     return IsHiddenCorners(corners);
 }
 
@@ -286,9 +299,10 @@ bool OcclusionBuffer::IsHiddenCorners(const Corners& corners) const {
     double nearest = 2, minU = 1e300, maxU = -1e300, minV = 1e300, maxV = -1e300;
     for (const double* q : corners.clip) {
         if (q[2] + q[3] < 0 || q[3] <= 0) return false;  // reaches past the near plane
-        nearest = std::min(nearest, q[2] / q[3]);
-        const double u = (q[0] / q[3] * 0.5 + 0.5) * width_;
-        const double v = (q[1] / q[3] * 0.5 + 0.5) * height_;
+        const double inv = 1 / q[3];
+        nearest = std::min(nearest, q[2] * inv);
+        const double u = (q[0] * inv * 0.5 + 0.5) * width_;
+        const double v = (q[1] * inv * 0.5 + 0.5) * height_;
         minU = std::min(minU, u);
         maxU = std::max(maxU, u);
         minV = std::min(minV, v);
@@ -303,10 +317,11 @@ bool OcclusionBuffer::IsHiddenCorners(const Corners& corners) const {
     const int y0 = int(std::clamp(std::floor(minV - m), 0.0, lastY));
     const int y1 = int(std::clamp(std::floor(maxV + m), 0.0, lastY));
     const float threshold = float(nearest) - kDepthMargin;
-    if (tilesDirty_) BuildTiles();
     for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty) {
         for (int tx = x0 / kTile; tx <= x1 / kTile; ++tx) {
-            if (tileMax_[size_t(ty) * size_t(tilesX_) + size_t(tx)] < threshold) continue;
+            const size_t tile = size_t(ty) * size_t(tilesX_) + size_t(tx);
+            if (tileDirty_[tile]) UpdateTile(tx, ty);
+            if (tileMax_[tile] < threshold) continue;
             const int ya = std::max(y0, ty * kTile), yb = std::min(y1, ty * kTile + kTile - 1);
             const int xa = std::max(x0, tx * kTile), xb = std::min(x1, tx * kTile + kTile - 1);
             for (int y = ya; y <= yb; ++y) {
@@ -319,15 +334,17 @@ bool OcclusionBuffer::IsHiddenCorners(const Corners& corners) const {
     return true;
 }
 
-void OcclusionBuffer::BuildTiles() const {
-    tileMax_.assign(size_t(tilesX_) * size_t(tilesY_), -kEmpty);
-    for (int y = 0; y < height_; ++y) {
+void OcclusionBuffer::UpdateTile(int tx, int ty) const {
+    float most = -kEmpty;
+    const int x1 = std::min(width_, (tx + 1) * kTile), y1 = std::min(height_, (ty + 1) * kTile);
+    for (int y = ty * kTile; y < y1; ++y) {
         const float* row = &depth_[size_t(y) * size_t(width_)];
-        float* tiles = &tileMax_[size_t(y / kTile) * size_t(tilesX_)];
-        for (int x = 0; x < width_; ++x)
-            tiles[x / kTile] = std::max(tiles[x / kTile], row[x]);
+        for (int x = tx * kTile; x < x1; ++x)
+            most = std::max(most, row[x]);
     }
-    tilesDirty_ = false;
+    const size_t tile = size_t(ty) * size_t(tilesX_) + size_t(tx);
+    tileMax_[tile] = most;
+    tileDirty_[tile] = 0;
 }
 
 }  // namespace engine

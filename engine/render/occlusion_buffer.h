@@ -8,6 +8,7 @@
 //
 // Depths are normalized device depths (-1 at the near plane, 1 at the far one) under the
 // view-projection given to Begin(), which keeps one code path for both projections.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/bounds.h"
@@ -18,6 +19,15 @@ namespace engine {
 
 class OcclusionBuffer {
 public:
+    // Texel coordinates (u from the left, v from the bottom) and a depth or edge over them,
+    // a u + b v + c.
+    struct Point {
+        double u, v;
+    };
+    struct Plane {
+        double a, b, c;
+    };
+
     // Texels across; the height follows the viewport's aspect.
     static constexpr int kWidth = 128;
     static constexpr int kTile = 8;  // texels per side of a coarse tile
@@ -48,22 +58,21 @@ private:
         double clip[8][4];
     };
     bool IsHiddenCorners(const Corners& corners) const;
-    void BuildTiles() const;
+    void UpdateTile(int tx, int ty) const;
 
     double viewProjection_[4][4] = {};  // [column][row], as Mat4
     int width_ = 0, height_ = 0;
     int tilesX_ = 0, tilesY_ = 0;
     std::vector<float> depth_;
+    // The farthest texel of each tile, brought up to date when a query reaches it.
     mutable std::vector<float> tileMax_;
-    mutable bool tilesDirty_ = true;
+    mutable std::vector<uint8_t> tileDirty_;
     bool empty_ = true;
     // Scratch, kept between calls to avoid allocating per occluder.
     std::vector<double> clip_;
-    std::vector<double> points_;
-    std::vector<double> hull_;
-    std::vector<double> capPoints_;
-    std::vector<double> capHull_;
-    std::vector<double> planes_;
+    std::vector<Point> points_, hull_, capPoints_, capHull_;
+    std::vector<Plane> planes_, edges_;
+    std::vector<double> rowFar_;
 };
 
 }  // namespace engine

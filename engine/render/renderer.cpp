@@ -298,10 +298,12 @@ void Renderer::DrawOccluders(const Mat4& viewProjection, int width, int height) 
                       });
     occlusion_.Begin(viewProjection, width, height);
     for (size_t i = 0; i < count; ++i) {
+        // Nearest first, so one already hidden adds nothing and costs only the question.
         const Candidate& c = candidates_[occluderOrder_[i]];
+        if (occlusion_.IsHidden((*c.drawn)->bounds, *c.model)) continue;
         occlusion_.AddOccluder(**c.drawn, *c.model);
+        ++stats_.occluders;
     }
-    stats_.occluders += int(count);
     occlusionActive_ = !occlusion_.empty();
 }
 

@@ -152,10 +152,11 @@ TEST_F(OcclusionCullingTest, AnOccluderIsNotHiddenByItself) {
     wall->SetSharedMaterials({Solid(), Solid()});
     EXPECT_EQ(Drawn(), (Names{"Wall", "Wall"}));
     EXPECT_EQ(renderer_->stats().occluded, 0);
-    // Two walls one behind the other: the far one is hidden, the near one stays.
+    // Two walls one behind the other: the far one is hidden (and so adds nothing to the
+    // buffer), the near one stays.
     Add("FarWall", {0, 0, 15}, {5, 5, 0.5f}, Solid());
     EXPECT_EQ(Drawn(), (Names{"Wall", "Wall"}));
-    EXPECT_EQ(renderer_->stats().occluders, 2);
+    EXPECT_EQ(renderer_->stats().occluders, 1);
 }
 
 TEST_F(OcclusionCullingTest, TheNearestWallsAreTheOccluders) {
@@ -167,8 +168,9 @@ TEST_F(OcclusionCullingTest, TheNearestWallsAreTheOccluders) {
     Add("Behind", {0, 0, 20}, {1, 1, 1}, Solid());
     const Names drawn = Drawn();
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "Behind"), 0);
-    EXPECT_EQ(renderer_->stats().occluders, 64);
-    // The far walls stand wholly behind the near one and are left out too.
+    // The far walls stand wholly behind the near one: they add nothing to the buffer and
+    // are left out of the picture.
+    EXPECT_EQ(renderer_->stats().occluders, 1);
     EXPECT_EQ(drawn, (Names{"Wall"}));
     EXPECT_EQ(renderer_->stats().occluded, 81);
 }
