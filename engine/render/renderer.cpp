@@ -28,9 +28,10 @@ namespace {
 // a 6-sided one strays by under one.
 constexpr float kLowDetailPixels = 20;
 constexpr float kLowestDetailPixels = 6;
-// Occluders: closed convex shapes of a few faces whose half size covers this many pixels,
-// nearest first. What is smaller hides little for what it costs to draw on the CPU.
-constexpr float kOccluderPixels = 40;
+// Occluders: closed convex shapes of a few faces whose two longer half sizes both cover
+// this many pixels, nearest first. What is smaller or thin (a seam along the floor, a rail)
+// hides little for what it costs to draw on the CPU.
+constexpr float kOccluderPixels = 24;
 constexpr size_t kMaxOccluders = 64;
 constexpr size_t kMaxOccluderTriangles = 32;
 
@@ -43,6 +44,18 @@ float MaxScale(const Mat4& m) {
     for (int c = 0; c < 3; ++c)
         s = std::max(s, m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]);
     return std::sqrt(s);
+}
+
+// The middle one of a box's half extents under a model matrix, along its own scaled axes:
+// how big its largest face is across its narrow side.
+float SecondHalfExtent(const Bounds& local, const Mat4& model) {
+    const float e[3] = {local.extents.x, local.extents.y, local.extents.z};
+    float h[3];
+    for (int c = 0; c < 3; ++c)
+        h[c] = e[c] * std::sqrt(model.m[c][0] * model.m[c][0] + model.m[c][1] * model.m[c][1] +
+                                model.m[c][2] * model.m[c][2]);
+    std::sort(h, h + 3);
+    return h[1];
 }
 
 // The world box around the local one under the model matrix, grown by `grow` each way.
@@ -280,6 +293,8 @@ void Renderer::DrawOccluders(const Mat4& viewProjection, int width, int height) 
         if (c.pixels < kOccluderPixels || !mesh.convexAroundOrigin ||
             mesh.indices.size() > kMaxOccluderTriangles * 3)
             continue;
+        const float perUnit = pixelsPerUnit_ / (orthographic_ ? 1.0f : std::max(c.distance, 1e-3f));
+        if (SecondHalfExtent(mesh.bounds, *c.model) * perUnit < kOccluderPixels) continue;
         // One material that fills the depth of the whole front is enough; the others draw
         // over or under it.
         for (const MaterialPtr& m : c.renderer->drawMaterials()) {

@@ -137,12 +137,19 @@ TEST_F(OcclusionCullingTest, OnlySolidClosedWallsHide) {
     }
 }
 
-TEST_F(OcclusionCullingTest, AWallSmallOnScreenIsNoOccluder) {
+TEST_F(OcclusionCullingTest, WallsSmallOnScreenOrThinAreNoOccluders) {
     // 60 ahead, a 1 x 1 wall's half size covers about 7 pixels.
     Add("SmallWall", {0, 0, 60}, {1, 1, 0.2f}, Solid());
     Add("Speck", {0, 0, 90}, {0.2f, 0.2f, 0.2f}, Solid());
-    EXPECT_EQ(Drawn(), (Names{"SmallWall", "Speck"}));
+    // Long but thin: a rail across the view 5 ahead, 4 pixels thick.
+    Add("Rail", {0, -1, 5}, {8, 0.05f, 0.05f}, Solid());
+    EXPECT_EQ(Drawn(), (Names{"Rail", "SmallWall", "Speck"}));
     EXPECT_EQ(renderer_->stats().occluders, 0);
+    // Made a wall, the same box hides the speck.
+    scene_.Find("Rail")->transform().SetLocalScale({8, 8, 0.05f});
+    scene_.Find("Rail")->transform().SetPosition({0, 0, 5});
+    EXPECT_EQ(Drawn(), (Names{"Rail"}));
+    EXPECT_EQ(renderer_->stats().occluders, 1);
 }
 
 TEST_F(OcclusionCullingTest, AnOccluderIsNotHiddenByItself) {
