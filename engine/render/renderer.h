@@ -26,7 +26,7 @@ class MeshRenderer;
 
 struct RendererStats {
     int cameras = 0;
-    int visible = 0;    // draw items that passed the mask and view tests
+    int visible = 0;    // draw items drawn: past the mask, view and occlusion tests
     int culled = 0;     // mesh renderers outside a camera's view
     int occluders = 0;  // mesh renderers drawn into the occlusion buffer
     int occluded = 0;   // mesh and outline draw items hidden behind the occluders
