@@ -95,6 +95,7 @@ bool FrameLoop::Step() {
             draws_.drawCalls += d.drawCalls + d.skies + d.overlayCommands;
             draws_.triangles += d.triangles;
             draws_.instances += d.instances;
+            draws_.occluded += renderer_->stats().occluded;
             draws_.maxDrawCalls =
                 std::max(draws_.maxDrawCalls, d.drawCalls + d.skies + d.overlayCommands);
         }

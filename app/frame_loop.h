@@ -34,6 +34,7 @@ struct FrameLoopSettings {
 struct DrawCounts {
     int64_t frames = 0;
     int64_t drawCalls = 0, triangles = 0, instances = 0;
+    int64_t occluded = 0;  // draw items left out behind walls
     int maxDrawCalls = 0;
 
     double PerFrame(int64_t total) const {

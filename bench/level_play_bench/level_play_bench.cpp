@@ -99,7 +99,8 @@ bool ExpectedLogLine(std::string_view line) {
 
 // The bot plays the heaviest level (24 enemies) in a window at 540x960 (SDL's offscreen
 // driver when there is no display), as fast as frames come: the frame work times of --stats,
-// drawing included (goal: p99 under 12 ms on llvmpipe), and what was drawn per frame.
+// drawing included (goal: p99 under 12 ms on llvmpipe), and what was drawn per frame and
+// left out behind walls.
 void BM_BotPlaysLevelInWindow(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -160,6 +161,7 @@ void BM_BotPlaysLevelInWindow(benchmark::State& state) {
     state.counters["draw_calls_max"] = draws->maxDrawCalls;
     state.counters["triangles_per_frame"] = draws->PerFrame(draws->triangles);
     state.counters["instances_per_frame"] = draws->PerFrame(draws->instances);
+    state.counters["occluded_per_frame"] = draws->PerFrame(draws->occluded);
     state.counters["frame_p50_ms"] = stats->p50Ms;
     state.counters["frame_p95_ms"] = stats->p95Ms;
     state.counters["frame_p99_ms"] = stats->p99Ms;

@@ -19,6 +19,7 @@ void Camera::Reflect(FieldVisitor& v) {
     v.Field("rectY", rect.y);
     v.Field("rectWidth", rect.width);
     v.Field("rectHeight", rect.height);
+    v.Field("occlusionCulling", occlusionCulling);
 }
 
 void Camera::OnEnable() {

@@ -37,6 +37,9 @@ public:
     float depth = 0;
     int cullingMask = -1;  // bit per layer; -1 shows everything
     ViewportRect rect;
+    // Leave out meshes wholly hidden behind big solid boxes nearer to the camera. The picture
+    // is the same either way; off draws everything that passes the view test.
+    bool occlusionCulling = true;
 
     void Reflect(FieldVisitor& v) override;
     void OnEnable() override;

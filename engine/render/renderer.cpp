@@ -28,6 +28,12 @@ namespace {
 // a 6-sided one strays by under one.
 constexpr float kLowDetailPixels = 20;
 constexpr float kLowestDetailPixels = 6;
+// Occluders: closed convex shapes of a few faces whose two longer half sizes both cover
+// this many pixels, nearest first. What is smaller or thin (a seam along the floor, a rail)
+// hides little for what it costs to draw on the CPU.
+constexpr float kOccluderPixels = 24;
+constexpr size_t kMaxOccluders = 64;
+constexpr size_t kMaxOccluderTriangles = 32;
 
 Color Mul(const Color& a, const Color& b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
@@ -38,6 +44,33 @@ float MaxScale(const Mat4& m) {
     for (int c = 0; c < 3; ++c)
         s = std::max(s, m.m[c][0] * m.m[c][0] + m.m[c][1] * m.m[c][1] + m.m[c][2] * m.m[c][2]);
     return std::sqrt(s);
+}
+
+// The middle one of a box's half extents under a model matrix, along its own scaled axes:
+// how big its largest face is across its narrow side.
+float SecondHalfExtent(const Bounds& local, const Mat4& model) {
+    const float e[3] = {local.extents.x, local.extents.y, local.extents.z};
+    float h[3];
+    for (int c = 0; c < 3; ++c)
+        h[c] = e[c] * std::sqrt(model.m[c][0] * model.m[c][0] + model.m[c][1] * model.m[c][1] +
+                                model.m[c][2] * model.m[c][2]);
+    std::sort(h, h + 3);
+    return h[1];
+}
+
+// The world box around the local one under the model matrix, grown by `grow` each way.
+Bounds GrownWorldBounds(const Bounds& local, const Mat4& model, float grow) {
+    Bounds b;
+    b.center = model.MultiplyPoint(local.center);
+    const float e[3] = {local.extents.x, local.extents.y, local.extents.z};
+    float out[3];
+    for (int row = 0; row < 3; ++row) {
+        out[row] = grow;
+        for (int c = 0; c < 3; ++c)
+            out[row] += std::fabs(model.m[c][row]) * e[c];
+    }
+    b.extents = {out[0], out[1], out[2]};
+    return b;
 }
 
 // A quad turned to the camera: the camera's axes scaled by size, placed at p.
@@ -186,7 +219,10 @@ void Renderer::RenderCamera(Scene& scene, Camera& camera, const LightingParams& 
     instances_.clear();
     groups_.clear();
     stripMeshesUsed_ = 0;
-    CollectMeshes(camera, frustum, eye);
+    GatherMeshes(camera, frustum, eye);
+    occlusionActive_ = false;
+    if (camera.occlusionCulling) DrawOccluders(vp, r[2], r[3]);
+    CollectMeshes();
     CollectOutlines(camera, frustum, eye);
     CollectParticles(camera, eye);
     CollectStrips(scene, camera, eye);
@@ -218,15 +254,17 @@ int Renderer::GroupOf(const Item& item) {
     return it->second;
 }
 
-void Renderer::CollectMeshes(Camera& camera, const Frustum& frustum, const Vec3& eye) {
+void Renderer::GatherMeshes(Camera& camera, const Frustum& frustum, const Vec3& eye) {
     auto* world = camera.scene().GetSystem<RenderWorld>();
+    candidates_.clear();
     for (MeshRenderer* r : world->meshRenderers) {
         if (!camera.Sees(r->sceneObject().layer())) continue;
         const MeshPtr& mesh = r->sharedMesh();
         if (!mesh || mesh->indices.empty()) continue;
         const Mat4& model = r->transform().localToWorldMatrix();
         const Vec3 center = model.MultiplyPoint(mesh->bounds.center);
-        const float radius = mesh->bounds.extents.Magnitude() * MaxScale(model);
+        const float scale = MaxScale(model);
+        const float radius = mesh->bounds.extents.Magnitude() * scale;
         if (!frustum.Sees(center, radius)) {
             ++stats_.culled;
             continue;
@@ -235,7 +273,7 @@ void Renderer::CollectMeshes(Camera& camera, const Frustum& frustum, const Vec3&
         // The largest half extent, not the bounding sphere: a sphere's box corner would
         // overstate its size by 70%.
         const Vec3& e = mesh->bounds.extents;
-        const float halfSize = std::max({e.x, e.y, e.z}) * MaxScale(model);
+        const float halfSize = std::max({e.x, e.y, e.z}) * scale;
         const float pixels =
             halfSize * pixelsPerUnit_ / (orthographic_ ? 1.0f : std::max(distance, 1e-3f));
         const MeshPtr* drawn = &mesh;
@@ -243,8 +281,61 @@ void Renderer::CollectMeshes(Camera& camera, const Frustum& frustum, const Vec3&
             drawn = &mesh->lowDetail;
             if ((*drawn)->lowDetail && pixels < kLowestDetailPixels) drawn = &(*drawn)->lowDetail;
         }
-        for (const MaterialPtr& m : r->drawMaterials()) {
-            AddItem(*drawn, *m, PipelineStateOf(*m), distance, {model, m->color(), EmissionOf(*m)});
+        candidates_.push_back({r, &model, drawn, distance, distance - radius, pixels});
+    }
+}
+
+void Renderer::DrawOccluders(const Mat4& viewProjection, int width, int height) {
+    occluderOrder_.clear();
+    for (uint32_t i = 0; i < candidates_.size(); ++i) {
+        const Candidate& c = candidates_[i];
+        const Mesh& mesh = **c.drawn;
+        if (c.pixels < kOccluderPixels || !mesh.convexAroundOrigin ||
+            mesh.indices.size() > kMaxOccluderTriangles * 3)
+            continue;
+        const float perUnit = pixelsPerUnit_ / (orthographic_ ? 1.0f : std::max(c.distance, 1e-3f));
+        if (SecondHalfExtent(mesh.bounds, *c.model) * perUnit < kOccluderPixels) continue;
+        // One material that fills the depth of the whole front is enough; the others draw
+        // over or under it.
+        for (const MaterialPtr& m : c.renderer->drawMaterials()) {
+            const PipelineState s = PipelineStateOf(*m);
+            if (!IsTransparentQueue(RenderQueueOf(*m)) && s.zWrite && s.zTest && !s.blends() &&
+                s.alphaCutoff < 0 && s.cull != CullMode::Front && s.outlineWidth <= 0) {
+                occluderOrder_.push_back(i);
+                break;
+            }
+        }
+    }
+    const size_t count = std::min(occluderOrder_.size(), kMaxOccluders);
+    std::partial_sort(occluderOrder_.begin(), occluderOrder_.begin() + long(count),
+                      occluderOrder_.end(), [this](uint32_t a, uint32_t b) {
+                          return candidates_[a].nearDistance < candidates_[b].nearDistance;
+                      });
+    occlusion_.Begin(viewProjection, width, height);
+    for (size_t i = 0; i < count; ++i) {
+        // Nearest first, so one already hidden adds nothing and costs only the question.
+        const Candidate& c = candidates_[occluderOrder_[i]];
+        if (occlusion_.IsHidden((*c.drawn)->bounds, *c.model)) continue;
+        occlusion_.AddOccluder(**c.drawn, *c.model);
+        ++stats_.occluders;
+    }
+    occlusionActive_ = !occlusion_.empty();
+}
+
+void Renderer::CollectMeshes() {
+    for (const Candidate& c : candidates_) {
+        // Asked once, and only when a material tests depth: one that does not shows through.
+        int hidden = -1;
+        for (const MaterialPtr& m : c.renderer->drawMaterials()) {
+            const PipelineState state = PipelineStateOf(*m);
+            if (occlusionActive_ && state.zTest) {
+                if (hidden < 0) hidden = occlusion_.IsHidden((*c.drawn)->bounds, *c.model);
+                if (hidden) {
+                    ++stats_.occluded;
+                    continue;
+                }
+            }
+            AddItem(*c.drawn, *m, state, c.distance, {*c.model, m->color(), EmissionOf(*m)});
         }
     }
 }
@@ -270,6 +361,11 @@ void Renderer::CollectOutlines(Camera& camera, const Frustum& frustum, const Vec
             const Vec3 center = model.MultiplyPoint(mesh->bounds.center);
             const float radius = mesh->bounds.extents.Magnitude() * MaxScale(model) + o->width;
             if (!frustum.Sees(center, radius)) continue;
+            if (occlusionActive_ &&
+                occlusion_.IsHidden(GrownWorldBounds(mesh->bounds, model, o->width))) {
+                ++stats_.occluded;
+                continue;
+            }
             AddItem(mesh, look, state, Distance(center, eye), {model, o->color, Color::Black()});
         }
     }

@@ -3,7 +3,9 @@
 // frame. Per camera, objects outside its culling mask or its view are skipped; opaque things
 // draw first grouped into instanced batches (same mesh, texture and pipeline state; the
 // colour travels per instance) in the order of each batch's nearest item, then transparent
-// ones back to front by queue and distance.
+// ones back to front by queue and distance. With the camera's occlusion culling on, the
+// nearest big solid boxes are drawn into a small CPU depth buffer first, and meshes and
+// outlines wholly behind them are left out.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,16 +16,20 @@
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
+#include "engine/render/occlusion_buffer.h"
 #include "engine/render/render_device.h"
 
 namespace engine {
 
 class Camera;
+class MeshRenderer;
 
 struct RendererStats {
     int cameras = 0;
-    int visible = 0;  // draw items that passed the mask and view tests
-    int culled = 0;   // mesh renderers outside a camera's view
+    int visible = 0;    // draw items drawn: past the mask, view and occlusion tests
+    int culled = 0;     // mesh renderers outside a camera's view
+    int occluders = 0;  // mesh renderers drawn into the occlusion buffer
+    int occluded = 0;   // mesh and outline draw items hidden behind the occluders
     int batches = 0;
     int instances = 0;
 };
@@ -64,13 +70,24 @@ private:
         PipelineState state;
         uint32_t first = 0, count = 0;  // range of batchInstances_
     };
+    // A mesh renderer that passed the mask and view tests.
+    struct Candidate {
+        MeshRenderer* renderer;
+        const Mat4* model;
+        const MeshPtr* drawn;  // the mesh or its low-detail stand-in
+        float distance;        // of the bounds' centre from the eye
+        float nearDistance;    // of the bounding sphere's near side
+        float pixels;          // half size on screen
+    };
     struct Frustum {
         Vec4 planes[6];
         bool Sees(const Vec3& center, float radius) const;
     };
 
     void RenderCamera(Scene& scene, Camera& camera, const LightingParams& lighting);
-    void CollectMeshes(Camera& camera, const Frustum& frustum, const Vec3& eye);
+    void GatherMeshes(Camera& camera, const Frustum& frustum, const Vec3& eye);
+    void DrawOccluders(const Mat4& viewProjection, int width, int height);
+    void CollectMeshes();
     void CollectOutlines(Camera& camera, const Frustum& frustum, const Vec3& eye);
     void CollectParticles(Camera& camera, const Vec3& eye);
     void CollectStrips(Scene& scene, Camera& camera, const Vec3& eye);
@@ -83,6 +100,10 @@ private:
     std::unique_ptr<RenderDevice> device_;
     RendererStats stats_;
     std::vector<Item> opaque_, transparent_;
+    std::vector<Candidate> candidates_;
+    std::vector<uint32_t> occluderOrder_;
+    OcclusionBuffer occlusion_;
+    bool occlusionActive_ = false;  // the current camera culls with what occlusion_ holds
     std::vector<InstanceData> instances_;
     std::vector<Batch> batches_;
     std::vector<InstanceData> batchInstances_;

@@ -26,6 +26,9 @@ protected:
         renderer_ = std::make_unique<Renderer>(std::move(device));
         SceneObject* cam = scene_.CreateObject("Camera");
         camera_ = cam->AddComponent<Camera>();
+        // These cases line things up one behind another to check order and batching; what
+        // hides what is checked on its own.
+        camera_->occlusionCulling = false;
     }
 
     MaterialPtr Opaque(Color c) {
