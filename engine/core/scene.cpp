@@ -25,6 +25,7 @@ Scene::~Scene() {
             Destroy(o.get());  // roots doomed earlier may have live children moved out
     }
     FlushDestroyed();
+    index_.Clear();
     objects_.clear();
     systemsByType_.clear();
     pendingSystems_.clear();
@@ -50,6 +51,7 @@ SceneObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 void Scene::Track(Component* c) {
     components_.push_back(c);
+    index_.Add(c);
     const uint8_t calls = c->FrameCallbacks();
     if (calls & kCallsFixedUpdate) fixedUpdaters_.push_back(c);
     if (calls & kCallsUpdate) updaters_.push_back(c);
@@ -202,6 +204,7 @@ void Scene::FlushDestroyed() {
         // Free: components whose handle is gone, then objects whose handle is gone.
         const auto freed = [](Component* c) { return c->Id().IsNull(); };
         std::erase_if(components_, freed);
+        index_.EraseFreed();
         std::erase_if(fixedUpdaters_, freed);
         std::erase_if(updaters_, freed);
         std::erase_if(lateUpdaters_, freed);
@@ -282,6 +285,58 @@ std::vector<SceneObject*> Scene::RootObjects() const {
         if (!o->transform().parent() && !o->destroying_) roots.push_back(o.get());
     }
     return roots;
+}
+
+// A walk from the roots meets a component not being destroyed whose object hangs under a root
+// not being destroyed, through active objects only unless inactive ones are asked for.
+bool Scene::Reachable(const Component& c, bool includeInactive) const {
+    if (c.destroying_) return false;
+    for (const Transform* t = &c.owner_->transform();; t = t->parent()) {
+        const SceneObject& o = t->sceneObject();
+        if (!includeInactive && !o.activeInHierarchy_) return false;
+        if (!t->parent()) return !o.destroying_;
+    }
+}
+
+const std::vector<Component*>& Scene::InTreeOrder(const std::vector<Component*>& candidates,
+                                                  bool includeInactive) const {
+    found_.clear();
+    for (Component* c : candidates) {
+        if (Reachable(*c, includeInactive)) found_.push_back(c);
+    }
+    if (found_.size() < 2) return found_;
+    // Each one's path from the roots, read top down: the root's creation number, then per
+    // level 1 + the child's place among its siblings, then 0 and the component's place on its
+    // object. The 0 puts an object's own components before everything under it.
+    if (paths_.size() < found_.size()) paths_.resize(found_.size());
+    for (size_t i = 0; i < found_.size(); ++i) {
+        std::vector<uint64_t>& path = paths_[i];
+        path.clear();
+        const SceneObject& owner = *found_[i]->owner_;
+        const auto& own = owner.components_;
+        for (size_t k = 0; k < own.size(); ++k) {
+            if (own[k].get() == found_[i]) {
+                path.push_back(k);
+                break;
+            }
+        }
+        path.push_back(0);
+        const Transform* t = &owner.transform();
+        for (; t->parent(); t = t->parent())
+            path.push_back(1 + static_cast<uint64_t>(t->GetSiblingIndex()));
+        path.push_back(t->sceneObject().number_);
+        std::reverse(path.begin(), path.end());
+    }
+    order_.resize(found_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    std::sort(order_.begin(), order_.end(),
+              [this](size_t a, size_t b) { return paths_[a] < paths_[b]; });
+    sorted_.clear();
+    for (size_t i : order_)
+        sorted_.push_back(found_[i]);
+    found_.swap(sorted_);
+    return found_;
 }
 
 SceneObject* Scene::Find(std::string_view nameOrPath) const {

@@ -1,14 +1,17 @@
 #pragma once
 // The running world: every scene object, the frame order, time, timed routines, the systems
 // that plug into the frame (physics, tweens) and scene loading.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_index.h"
 #include "engine/core/routines.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -56,20 +59,21 @@ public:
     std::vector<SceneObject*> RootObjects() const;
     // An active object by name, or a '/'-separated path from a root.
     SceneObject* Find(std::string_view nameOrPath) const;
+    // The first component of type T in tree order (roots in creation order, then depth first,
+    // an object's own components before its children's); inactive objects only when asked.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (SceneObject* root : RootObjects()) {
-            if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
-        }
-        return nullptr;
+        const std::vector<Component*>& found = InTreeOrder(Indexed<T>(), includeInactive);
+        return found.empty() ? nullptr : AsFound<T>(found.front());
     }
+    // Every component of type T, in the same order.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        const std::vector<Component*>& found = InTreeOrder(Indexed<T>(), includeInactive);
         std::vector<T*> out;
-        for (SceneObject* root : RootObjects()) {
-            for (T* t : root->GetComponentsInChildren<T>(includeInactive))
-                out.push_back(t);
-        }
+        out.reserve(found.size());
+        for (Component* c : found)
+            out.push_back(AsFound<T>(c));
         return out;
     }
     size_t ObjectCount() const { return objects_.size(); }
@@ -133,11 +137,34 @@ private:
     template <class F>
     void ForEachLive(const std::vector<Component*>& list, F&& f);
 
+    template <class T>
+    const std::vector<Component*>& Indexed() const {
+        return index_.Of(
+            ComponentIndex::SlotOf<T>(),
+            [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }, components_);
+    }
+    template <class T>
+    static T* AsFound(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);
+    }
+    // Those of `candidates` a walk down from the roots would meet, in the walk's order.
+    const std::vector<Component*>& InTreeOrder(const std::vector<Component*>& candidates,
+                                               bool includeInactive) const;
+    bool Reachable(const Component& c, bool includeInactive) const;
+
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;  // in the order they were added; null once freed
     // The same order, only those with the callback.
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Component*> pendingStart_;
+    mutable ComponentIndex index_;
+    mutable std::vector<Component*> found_, sorted_;    // InTreeOrder's answer
+    mutable std::vector<std::vector<uint64_t>> paths_;  // its sort keys
+    mutable std::vector<size_t> order_;
+    uint64_t nextObjectNumber_ = 0;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> pendingComponentDestroy_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -1,5 +1,6 @@
 #pragma once
 // A named node of the scene: a transform, an active flag, a layer, a tag and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -111,6 +112,7 @@ private:
     void RefreshActiveInHierarchy();
 
     Scene& scene_;
+    uint64_t number_;  // creation order, which is the scene's order of objects
     std::string name_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

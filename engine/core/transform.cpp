@@ -9,10 +9,18 @@ namespace engine {
 void Transform::MarkDirty() {
     // A dirty transform always has dirty descendants (a child computes its parent first),
     // so the walk can stop here.
-    if (worldDirty_) return;
+    if (worldDirty_ && rotationDirty_) return;
     worldDirty_ = true;
+    rotationDirty_ = true;
     for (Transform* child : children_)
         child->MarkDirty();
+}
+
+void Transform::MarkRotationDirty() {
+    if (rotationDirty_) return;
+    rotationDirty_ = true;
+    for (Transform* child : children_)
+        child->MarkRotationDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -45,7 +53,12 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ =
+            parent_ ? (parent_->rotation() * localRotation_).Normalized() : localRotation_;
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -95,6 +108,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    MarkRotationDirty();
 }
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -77,6 +77,7 @@ private:
     friend class SceneObject;
     friend class Scene;
     void MarkDirty();
+    void MarkRotationDirty();
     void DetachFromParent();
 
     SceneObject& owner_;
@@ -86,7 +87,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Mat4 world_;
+    mutable Quat worldRotation_;
     mutable bool worldDirty_ = true;
+    mutable bool rotationDirty_ = true;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/scene.h"
 
 using namespace engine;
@@ -60,3 +62,53 @@ TEST(Transform, EulerRoundTrip) {
 }
 
 }  // namespace
+
+// World rotations are kept between reads; every change up the chain must show in the leaf.
+TEST(Transform, LeafRotationFollowsEveryChangeAboveIt) {
+    Scene scene;
+    SceneObject* root = scene.CreateObject("root");
+    SceneObject* mid = scene.CreateObject("mid", &root->transform());
+    SceneObject* leaf = scene.CreateObject("leaf", &mid->transform());
+    SceneObject* other = scene.CreateObject("other");
+    other->transform().SetRotation(Quat::Euler(0, 180, 0));
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        Vec3 forward;
+    };
+    const Case cases[] = {
+        {"root yaws", [&] { root->transform().SetRotation(Quat::Euler(0, 90, 0)); }, {1, 0, 0}},
+        {"mid pitches down",
+         [&] {
+             mid->transform().SetLocalEulerAngles({90, 0, 0});
+         },
+         {0, -1, 0}},
+        {"mid straightens",
+         [&] { mid->transform().SetLocalRotation(Quat::Identity()); },
+         {1, 0, 0}},
+        {"root turns back",
+         [&] {
+             root->transform().Rotate({0, -90, 0});
+         },
+         {0, 0, 1}},
+        {"mid moves under other",
+         [&] { mid->transform().SetParent(&other->transform(), false); },
+         {0, 0, -1}},
+        {"other yaws", [&] { other->transform().SetRotation(Quat::Euler(0, -90, 0)); }, {-1, 0, 0}},
+        {"mid made a root", [&] { mid->transform().SetParent(nullptr, false); }, {0, 0, 1}},
+        {"mid under root again",
+         [&] { mid->transform().SetParent(&root->transform(), true); },
+         {0, 0, 1}},
+        {"root yaws again",
+         [&] { root->transform().SetRotation(Quat::Euler(0, 90, 0)); },
+         {1, 0, 0}},
+        // Until the end of the frame a destroyed object can still be read; it has left root.
+        {"mid destroyed now", [&] { scene.DestroyImmediate(mid); }, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)leaf->transform().forward();  // read before the change
+        c.edit();
+        ExpectNear(leaf->transform().forward(), c.forward);
+    }
+}
