@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs every test: once in Debug with AddressSanitizer and
 # UndefinedBehaviorSanitizer, once in Release, then builds the benchmarks and runs each for a
-# moment so they cannot rot; then the browser build and its tests (scripts/web.sh --test).
+# moment so they cannot rot (PF_BENCH_SMOKE=1 cuts their long level runs short); then the
+# browser build and its tests (scripts/web.sh --test).
 # Warnings are errors. PF_SKIP_WEB=1 leaves the browser part out (never in CI).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,7 +40,7 @@ echo "== Benchmarks (smoke run)"
 for b in build/release/bench/*; do
   if [ -f "$b" ] && [ -x "$b" ]; then
     echo "-- $(basename "$b")"
-    "$b" --benchmark_min_time=0.01 > /dev/null
+    PF_BENCH_SMOKE=1 "$b" --benchmark_min_time=0.01 > /dev/null
   fi
 done
 

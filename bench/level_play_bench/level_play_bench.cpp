@@ -26,6 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The build's smoke run (PF_BENCH_SMOKE=1) only shows that each run still does its work: the
+// long runs are cut to a few levels and frames, and their figures are not the goals'.
+bool SmokeRun() {
+    const char* v = std::getenv("PF_BENCH_SMOKE");
+    return v && std::string_view(v) == "1";
+}
+
 // VmHWM of /proc/self/status: the peak resident set, in MB (0 when unreadable).
 double PeakResidentMb() {
     std::ifstream status("/proc/self/status");
@@ -103,6 +110,7 @@ bool ExpectedLogLine(std::string_view line) {
 // left out behind walls.
 void BM_BotPlaysLevelInWindow(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
+    const int frames = SmokeRun() ? 240 : 900;  // the first fights: the most enemies alive
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string tmpl = (fs::temp_directory_path() / "pinfall-bench-XXXXXX").string();
     const fs::path dir = mkdtemp(tmpl.data());
@@ -123,7 +131,7 @@ void BM_BotPlaysLevelInWindow(benchmark::State& state) {
         o.level = level;
         o.seed = 1;
         o.dataDir = dir;
-        o.frames = 900;  // the first fights: the most enemies alive at once
+        o.frames = frames;
         AutoplayHooks hooks;
         hooks.paced = false;
         hooks.afterFrame = [&](engine::Scene& scene, int64_t frame) {
@@ -152,7 +160,7 @@ void BM_BotPlaysLevelInWindow(benchmark::State& state) {
         state.SkipWithError("the level did not build or was not played: no enemies or no hits");
         return;
     }
-    if (!stats || stats->frames < 900 || !draws) {
+    if (!stats || stats->frames < frames || !draws) {
         state.SkipWithError("no window, or the run ended early: nothing was measured");
         return;
     }
@@ -187,7 +195,7 @@ namespace {
 // statistics: the slowest frame of the whole run (goal: under 16.7 ms) and the worst 99th
 // percentile of any level, with the phase of the slowest frame.
 void BM_BotPlaysTwentyLevelsWithStats(benchmark::State& state) {
-    constexpr int kLevels = 20;
+    const int levels = SmokeRun() ? 2 : 20;
     std::string tmpl = (fs::temp_directory_path() / "pinfall-bench-XXXXXX").string();
     const fs::path dir = mkdtemp(tmpl.data());
     std::vector<AutoplayResult> results;
@@ -196,7 +204,7 @@ void BM_BotPlaysTwentyLevelsWithStats(benchmark::State& state) {
         o.headless = true;
         o.autoplay = true;
         o.stats = true;
-        o.levels = kLevels;
+        o.levels = levels;
         o.seed = 1;
         o.dataDir = dir;
         results.clear();
@@ -215,8 +223,8 @@ void BM_BotPlaysTwentyLevelsWithStats(benchmark::State& state) {
             phase = engine::FramePhaseName(r.stats->worstPhase);
         }
     }
-    if (won != kLevels) {
-        state.SkipWithError("the bot did not win all 20 levels: the run is not the one measured");
+    if (won != levels) {
+        state.SkipWithError("the bot did not win every level: the run is not the one measured");
         return;
     }
     state.SetLabel("slowest frame: " + phase);
