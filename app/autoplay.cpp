@@ -15,6 +15,7 @@
 #include "app/replay.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -380,7 +381,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     if (const char* env = std::getenv("PINFALL_ASSETS"); env && *env)
         engine::SetAssetRoot(env);
     else
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
     if (!ContentIsSound()) return kExitBadContent;
     const auto dataDir = engine::ResolveDataDir(options.dataDir, "pinfall");
     std::error_code ec;

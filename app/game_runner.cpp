@@ -11,6 +11,7 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/input/touch.h"
@@ -51,7 +52,7 @@ std::filesystem::path FindAssetRoot() {
          dir = dir.parent_path()) {
         if (std::filesystem::exists(dir / "assets" / "tables")) return dir / "assets";
     }
-    return std::filesystem::path(PF_SOURCE_DIR) / "assets";
+    return std::filesystem::path(engine::BuildSourceDir()) / "assets";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
+#include "engine/core/build_paths.h"
 #include "engine/render/image_io.h"
 #include "tests/temp_dir.h"
 
@@ -20,7 +21,8 @@ namespace pictures {
 
 // The folder the pictures go to.
 inline std::filesystem::path Folder() {
-    const std::filesystem::path dir = std::filesystem::path(PF_BINARY_DIR) / "screenshots";
+    const std::filesystem::path dir =
+        std::filesystem::path(engine::BuildBinaryDir()) / "screenshots";
     std::filesystem::create_directories(dir);
     return dir;
 }

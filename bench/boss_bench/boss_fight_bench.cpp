@@ -11,6 +11,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -40,7 +41,7 @@ struct Stage {
     explicit Stage(const char* bosstype) {
         GameLayers::Register();
         RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         SceneSingletonRegistry::ResetAll();
         engine::SeedGlobalRandom(1);

@@ -18,6 +18,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -56,7 +57,7 @@ double HeapKiB() {
 }
 
 void RegisterGame() {
-    engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+    engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
     GameLayers::Register();
     RegisterGameComponents();
 }

@@ -8,6 +8,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/puppet/puppet.h"
@@ -21,7 +22,7 @@ struct Crowd {
     std::vector<engine::Puppet*> puppets;
 
     Crowd() {
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::SceneObject* floor = scene.CreateObject("Floor");
         floor->transform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});

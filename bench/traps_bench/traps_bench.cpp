@@ -13,6 +13,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -73,7 +74,7 @@ engine::SceneObject* BuildStage(engine::Scene& scene) {
 void BM_SixTrapsAndSixDrumsGoOffTogether(benchmark::State& state) {
     GameLayers::Register();
     RegisterGameComponents();
-    engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+    engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
     engine::InstallSettings(engine::SettingsStore::OpenInMemory());
     SceneSingletonRegistry::ResetAll();
     double worst = 0, idle = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -24,7 +25,7 @@ struct Screen {
     int elements = 0;
 
     Screen() {
-        engine::SetAssetRoot(std::string(PF_SOURCE_DIR) + "/assets");
+        engine::SetAssetRoot(std::string(engine::BuildSourceDir()) + "/assets");
         ui.SetScreenSize(1080, 2340);
         auto* canvas = scene.CreateObject("Canvas")->AddComponent<engine::ui::Canvas>();
         ++elements;

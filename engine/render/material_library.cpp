@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-std::map<std::string, MaterialPtr, std::less<>>& Cache() {
+std::map<std::string, MaterialPtr, std::less<>>& MaterialCache() {
     static std::map<std::string, MaterialPtr, std::less<>> cache;
     return cache;
 }
@@ -124,7 +124,7 @@ Material MaterialLibrary::FromJson(const nlohmann::json& j, std::string_view sou
 
 MaterialPtr MaterialLibrary::Load(std::string_view path) {
     const std::string key = Normalize(path);
-    auto& cache = Cache();
+    auto& cache = MaterialCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
     const std::string fileName = key + ".json";
@@ -149,22 +149,22 @@ MaterialPtr MaterialLibrary::Load(std::string_view path) {
 
 void MaterialLibrary::Register(std::string_view path, MaterialPtr material) {
     if (!material) return;
-    Cache().insert_or_assign(Normalize(path), std::move(material));
+    MaterialCache().insert_or_assign(Normalize(path), std::move(material));
 }
 
 std::string MaterialLibrary::PathOf(const Material* material) {
-    for (const auto& [path, m] : Cache()) {
+    for (const auto& [path, m] : MaterialCache()) {
         if (m.get() == material) return path;
     }
     return {};
 }
 
 bool MaterialLibrary::IsLoaded(std::string_view path) {
-    return Cache().contains(Normalize(path));
+    return MaterialCache().contains(Normalize(path));
 }
 
 void MaterialLibrary::Clear() {
-    Cache().clear();
+    MaterialCache().clear();
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-std::map<std::string, ImagePtr, std::less<>>& Cache() {
+std::map<std::string, ImagePtr, std::less<>>& TextureCache() {
     static std::map<std::string, ImagePtr, std::less<>> cache;
     return cache;
 }
@@ -19,7 +19,7 @@ std::map<std::string, ImagePtr, std::less<>>& Cache() {
 }  // namespace
 
 ImagePtr TextureLibrary::Load(std::string_view path) {
-    auto& cache = Cache();
+    auto& cache = TextureCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::filesystem::path file{std::string(path)};
     if (!file.has_extension()) file += ".png";
@@ -30,11 +30,11 @@ ImagePtr TextureLibrary::Load(std::string_view path) {
 }
 
 void TextureLibrary::Register(std::string_view path, ImagePtr image) {
-    Cache().insert_or_assign(std::string(path), std::move(image));
+    TextureCache().insert_or_assign(std::string(path), std::move(image));
 }
 
 void TextureLibrary::Clear() {
-    Cache().clear();
+    TextureCache().clear();
 }
 
 ImagePtr SoftDiscTexture() {

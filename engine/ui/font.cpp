@@ -28,11 +28,11 @@ PageSize PageSizeFor(int bakeSize) {
     return {2048, 1024};
 }
 
-std::mutex& CacheMutex() {
+std::mutex& FontCacheMutex() {
     static std::mutex m;
     return m;
 }
-std::map<std::string, FontPtr>& Cache() {
+std::map<std::string, FontPtr>& FontCache() {
     static std::map<std::string, FontPtr> cache;
     return cache;
 }
@@ -80,8 +80,8 @@ Font::Font() : impl_(std::make_unique<Impl>()) {}
 Font::~Font() = default;
 
 FontPtr Font::Load(const std::string& file) {
-    std::lock_guard lock(CacheMutex());
-    if (auto it = Cache().find(file); it != Cache().end()) return it->second;
+    std::lock_guard lock(FontCacheMutex());
+    if (auto it = FontCache().find(file); it != FontCache().end()) return it->second;
     if (Failed().count(file)) return nullptr;
     std::ifstream in(file, std::ios::binary);
     if (!in.is_open()) {
@@ -103,13 +103,13 @@ FontPtr Font::Load(const std::string& file) {
     }
     stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent,
                           &font->impl_->lineGap);
-    Cache()[file] = font;
+    FontCache()[file] = font;
     return font;
 }
 
 FontPtr Font::Default() {
     {
-        std::lock_guard lock(CacheMutex());
+        std::lock_guard lock(FontCacheMutex());
         if (DefaultState().tried) return DefaultState().font;
     }
     // A missing first choice is not worth a log line when the fallback is there.
@@ -119,14 +119,14 @@ FontPtr Font::Default() {
         Log(std::string("font: neither ") + kDefaultFile + " nor " + kFallbackFile +
             " can be read; texts draw nothing");
     }
-    std::lock_guard lock(CacheMutex());
+    std::lock_guard lock(FontCacheMutex());
     DefaultState() = {true, f};
     return f;
 }
 
 void Font::ReleaseAll() {
-    std::lock_guard lock(CacheMutex());
-    Cache().clear();
+    std::lock_guard lock(FontCacheMutex());
+    FontCache().clear();
     Failed().clear();
     DefaultState() = {};
 }

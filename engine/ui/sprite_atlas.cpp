@@ -17,12 +17,12 @@
 namespace engine::ui {
 namespace {
 
-std::mutex& CacheMutex() {
+std::mutex& AtlasCacheMutex() {
     static std::mutex m;
     return m;
 }
 
-std::map<std::string, std::shared_ptr<SpriteAtlas>>& Cache() {
+std::map<std::string, std::shared_ptr<SpriteAtlas>>& AtlasCache() {
     static std::map<std::string, std::shared_ptr<SpriteAtlas>> cache;
     return cache;
 }
@@ -95,21 +95,21 @@ ImagePtr LoadPictureInBackground(const std::string& file) {
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
     std::optional<std::shared_future<std::shared_ptr<SpriteAtlas>>> inFlight;
     {
-        std::lock_guard lock(CacheMutex());
-        auto it = Cache().find(path);
-        if (it != Cache().end()) return it->second;
+        std::lock_guard lock(AtlasCacheMutex());
+        auto it = AtlasCache().find(path);
+        if (it != AtlasCache().end()) return it->second;
         if (auto f = InFlight().find(path); f != InFlight().end()) inFlight = f->second;
     }
     std::shared_ptr<SpriteAtlas> atlas =
         inFlight ? inFlight->get() : Read(path, AssetPath(path + ".json"));
-    std::lock_guard lock(CacheMutex());
+    std::lock_guard lock(AtlasCacheMutex());
     InFlight().erase(path);
-    return Cache().emplace(path, atlas).first->second;
+    return AtlasCache().emplace(path, atlas).first->second;
 }
 
 void SpriteAtlas::Prepare(const std::string& path) {
-    std::lock_guard lock(CacheMutex());
-    if (Cache().count(path) || InFlight().count(path)) return;
+    std::lock_guard lock(AtlasCacheMutex());
+    if (AtlasCache().count(path) || InFlight().count(path)) return;
     // The file is found here: the asset root belongs to the calling thread.
     InFlight().emplace(path,
                        std::async(kBackgroundLaunch, [path, file = AssetPath(path + ".json")] {
@@ -139,8 +139,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FromJson(const std::string& jsonText, 
 
 void SpriteAtlas::ReleaseAll() {
     std::map<std::string, std::shared_future<std::shared_ptr<SpriteAtlas>>> loads;
-    std::lock_guard lock(CacheMutex());
-    Cache().clear();
+    std::lock_guard lock(AtlasCacheMutex());
+    AtlasCache().clear();
     loads.swap(InFlight());  // a read still running finishes when `loads` goes, after the lock
 }
 

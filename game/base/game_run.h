@@ -18,6 +18,11 @@ public:
     virtual ~GameRun() = default;
     // The running game controller, or null.
     static GameRun* Current();
+    // The running game's state; None when no game runs.
+    static GameState CurrentState() {
+        const GameRun* run = Current();
+        return run ? run->GetState() : GameState::None;
+    }
 
     virtual void SetState(GameState state) = 0;
     GameState GetState() const { return m_state; }

@@ -44,6 +44,9 @@ public:
     Enemy* CallSoldier(const engine::Vec3& where);
 
 protected:
+    // The hand bones a boss strikes, carries and summons with.
+    static constexpr const char* kLeftHand = "Bip001 L Hand";
+    static constexpr const char* kRightHand = "Bip001 R Hand";
     // The kind's part of the set-up and of each state.
     virtual void PrepareKind() {}
     virtual void ReadRow(const Table::BossCfg& row) {}

@@ -15,10 +15,6 @@
 
 using engine::Vec3;
 
-namespace {
-constexpr const char* kRightHand = "Bip001 R Hand";
-}
-
 void BossDhfEnemy::Reflect(engine::FieldVisitor& v) {
     Enemy::Reflect(v);
     v.Field("BossAttackInterval", BossAttackInterval);

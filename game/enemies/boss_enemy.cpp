@@ -8,11 +8,6 @@
 #include "game/enemies/boss_range.h"
 #include "game/enemies/camera_shake.h"
 
-namespace {
-constexpr const char* kLeftHand = "Bip001 L Hand";
-constexpr const char* kRightHand = "Bip001 R Hand";
-}  // namespace
-
 void BossEnemy::Reflect(engine::FieldVisitor& v) {
     Enemy::Reflect(v);
     v.Field("AttackType", AttackType);

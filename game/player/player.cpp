@@ -53,13 +53,6 @@ engine::Transform* Player::Child(std::string_view name) const {
     return Common::seekChildByName(&transform(), name);
 }
 
-namespace {
-GameState CurrentGameState() {
-    GameRun* g = GameRun::Current();
-    return g ? g->GetState() : GameState::None;
-}
-}  // namespace
-
 void Player::Awake() {
     if (EventManager* bus = EventManager::Instance()) {
         bus->On(CTEventType::CHANGE_WEAPON, CallBack(this, &Player::OnChanageWeapon));
@@ -235,7 +228,7 @@ void Player::Update() {
     if (m_state == ActorState::Dead) return;
     const float dt = scene().time().deltaTime;
     weapon.StopGatlingAnim();
-    if (CurrentGameState() == GameState::End) aim.StopShoot();
+    if (GameRun::CurrentState() == GameState::End) aim.StopShoot();
     route.Update(dt);
     weapon.Tick(dt, aim.isShooting);
     aim.Update(dt);
@@ -252,7 +245,7 @@ void Player::OnTriggerEnter(engine::Collider& other) {
         SetState(ActorState::Dead);
         return;
     }
-    if (CurrentGameState() != GameState::Gaming || isResurrecting) return;
+    if (GameRun::CurrentState() != GameState::Gaming || isResurrecting) return;
     if (o.layer() == engine::Layers::NameToLayer("Enemy")) {
         Enemy* e = Enemy::OfCollider(other);
         if (e && e->m_state != ActorState::Dead) SetState(ActorState::Dead);

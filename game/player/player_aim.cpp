@@ -23,11 +23,6 @@
 using engine::Vec3;
 
 namespace {
-GameState CurrentGameState() {
-    GameRun* g = GameRun::Current();
-    return g ? g->GetState() : GameState::None;
-}
-
 bool HasComponentAbove(engine::SceneObject* o, const char* typeName) {
     for (engine::Transform* t = o ? &o->transform() : nullptr; t; t = t->parent()) {
         for (const auto& c : t->sceneObject().components()) {
@@ -77,7 +72,7 @@ void PlayerAim::OnFingerDown(const engine::FingerPtr& finger) {
         game->SetState(GameState::Gaming);
         Events::Signal<CTEventType::START_GAME>();
     }
-    if (CurrentGameState() == GameState::Gaming && p_.m_state != ActorState::Dead) {
+    if (GameRun::CurrentState() == GameState::Gaming && p_.m_state != ActorState::Dead) {
         p_.StopIdleEffect();
         if (!isFirstClick) {
             isFirstClick = true;
@@ -97,7 +92,7 @@ void PlayerAim::OnFingerUp(const engine::FingerPtr&) {
 }
 
 void PlayerAim::OnFingerUpdate(const engine::FingerPtr& finger) {
-    if (!finger || finger->startedOverUi || CurrentGameState() != GameState::Gaming) return;
+    if (!finger || finger->startedOverUi || GameRun::CurrentState() != GameState::Gaming) return;
     if (p_.m_state == ActorState::JumpUp || p_.m_state == ActorState::Dead ||
         p_.m_state == ActorState::Boarding)
         return;
@@ -233,7 +228,7 @@ void PlayerAim::LookTargetChoice(float dt) {
 
 void PlayerAim::TurnToTarget(float dt) {
     Enemy* target = lookToEnemy.Get();
-    if (!target || CurrentGameState() != GameState::Gaming) return;
+    if (!target || GameRun::CurrentState() != GameState::Gaming) return;
     PathPoint* p = p_.standPathPoint.Get();
     const bool moving = p_.m_state == ActorState::Running || p_.m_state == ActorState::JumpUp;
     if (moving && p && (p->isLookToMoveDirection || p->lookToTranformInMoving)) return;

@@ -24,7 +24,7 @@
 using engine::Vec3;
 
 namespace {
-bool SoundOn() {
+bool SoundIsOn() {
     DataManager* data = DataManager::Instance();
     return data && data->AudioOpen() == 1;
 }
@@ -115,7 +115,7 @@ void PlayerWeapon::ReadyShoot() {
 
 void PlayerWeapon::Shoot() {
     const WeaponMount& mount = WeaponMounts::Of(weaponType);
-    if (SoundOn() && !mount.spinningBarrel && p_.gunTf) {
+    if (SoundIsOn() && !mount.spinningBarrel && p_.gunTf) {
         if (auto* src = p_.gunTf->sceneObject().GetComponentInChildren<engine::AudioSource>(true))
             src->Play();
     }
@@ -222,7 +222,7 @@ engine::SceneObject* PlayerWeapon::GenerateBullet(Vec3 worldPos, Vec3 dir, bool 
     o->transform().SetRotation(look);
     const Vec3 velocity = look * Vec3{0, 0, shootSpeed};
     if (nail) nail->bulletVelocity = velocity;
-    if (isAudio && SoundOn()) {
+    if (isAudio && SoundIsOn()) {
         auto* src = o->AddComponent<engine::AudioSource>();
         src->clip = "Audios/organArrow";
         src->Play();

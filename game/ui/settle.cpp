@@ -18,11 +18,14 @@
 #include "game/game_flow/audio_manager.h"
 #include "game/game_flow/game.h"
 #include "game/services/game_ad.h"
+#include "game/ui/ui_helpers.h"
 
 using engine::Ease;
 using engine::SceneObject;
 using engine::Transform;
 using engine::Vec3;
+using UiHelpers::SetText;
+using UiHelpers::Show;
 
 namespace {
 
@@ -36,14 +39,6 @@ engine::ui::Text* TextUnder(const SceneObject* root, std::string_view name) {
     if (!root) return nullptr;
     Transform* t = TransformExtensions::GetChildByName(&root->transform(), name);
     return t ? t->sceneObject().GetComponent<engine::ui::Text>() : nullptr;
-}
-
-void SetText(engine::ui::Text* text, std::string s) {
-    if (text) text->SetText(std::move(s));
-}
-
-void Show(SceneObject* o, bool on) {
-    if (o) o->SetActive(on);
 }
 
 void ScaleTo(SceneObject* o, float s) {

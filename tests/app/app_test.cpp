@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/game_runner.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "engine/render/image_io.h"
@@ -162,7 +163,7 @@ TEST(Program, LevelFlagStartsThereWithoutTouchingTheSave) {
 // Renders the loading scene (frame 1) and the game scene, keeping the pictures in the build
 // folder so they can be looked at.
 TEST(Program, HeadlessScreenshotsOfTheLoadingAndGameScenes) {
-    const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
+    const fs::path shots = fs::path(engine::BuildBinaryDir()) / "screenshots";
     fs::create_directories(shots);
     struct Shot {
         const char* file;
@@ -211,7 +212,8 @@ TEST(Program, SavedProgressIsThereOnTheNextLaunch) {
 
 TEST(Program, BrokenTableStopsBeforeTheSaveIsTouched) {
     TempDir assets, data;
-    fs::copy(fs::path(PF_SOURCE_DIR) / "assets", assets.path, fs::copy_options::recursive);
+    fs::copy(fs::path(engine::BuildSourceDir()) / "assets", assets.path,
+             fs::copy_options::recursive);
     std::ofstream(assets.path / "tables" / "SignCfg.json") << R"({"SignCfgs": [{"day": "one"}]})";
     setenv("PINFALL_ASSETS", assets.path.c_str(), 1);
     Options o;

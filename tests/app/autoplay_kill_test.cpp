@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/build_paths.h"
 #include "engine/platform/settings_store.h"
 #include "tests/temp_dir.h"
 
@@ -31,7 +32,7 @@ constexpr int kKills = 3;
 // Starts the program playing on through the save and returns the first line it prints with
 // a win, having SIGKILLed it the moment the line arrived; empty if none came.
 std::string PlayUntilAWinIsPrinted(const fs::path& dataDir) {
-    const std::string program = std::string(PF_BINARY_DIR) + "/pinfall";
+    const std::string program = std::string(engine::BuildBinaryDir()) + "/pinfall";
     const std::string data = dataDir.string();
     std::vector<std::string> args = {program, "--headless", "--autoplay", "--levels",
                                      "20",    "--seed",     "1",          "--frames",

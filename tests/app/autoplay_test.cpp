@@ -11,6 +11,7 @@
 #include "app/autoplay.h"
 #include "app/game_runner.h"
 #include "engine/ads/local_ads.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings_store.h"
 #include "game/data/tables/level_cfg.h"
@@ -142,7 +143,7 @@ TEST(Autoplay, PlaysInAWindowWithFrameStats) {
     o.level = 1;
     o.dataDir = dir.path;
     o.frames = 120;  // a beginning is enough
-    o.screenshot = fs::path(PF_BINARY_DIR) / "screenshots" / "autoplay_window.png";
+    o.screenshot = fs::path(engine::BuildBinaryDir()) / "screenshots" / "autoplay_window.png";
     o.atFrame = 100;
     fs::create_directories(o.screenshot->parent_path());
     fs::remove(*o.screenshot);

@@ -10,6 +10,7 @@
 #include "app/autoplay.h"
 #include "app/command_line.h"
 #include "app/game_runner.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "tests/temp_dir.h"
 
@@ -52,7 +53,7 @@ TEST(ContentCheck, BrokenRequiredTemplatesStopTheProgramBeforeTheSave) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir assets, data;
-        const fs::path shipped = fs::path(PF_SOURCE_DIR) / "assets";
+        const fs::path shipped = fs::path(engine::BuildSourceDir()) / "assets";
         fs::copy(shipped, assets.path, fs::copy_options::recursive);
         std::ofstream(assets.path / c.file, std::ios::trunc)
             << c.breakIt(ReadFile(shipped / c.file));

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& file) {
+std::string ReadReplayFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -29,7 +29,7 @@ std::string ReadFile(const fs::path& file) {
 
 Recording Load(const fs::path& file) {
     std::string error;
-    std::optional<Recording> r = RecordingFromJson(ReadFile(file), error);
+    std::optional<Recording> r = RecordingFromJson(ReadReplayFile(file), error);
     EXPECT_TRUE(r) << error;
     return r.value_or(Recording{});
 }

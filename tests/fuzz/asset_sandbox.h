@@ -13,6 +13,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 
 namespace fuzz {
 
@@ -24,7 +25,7 @@ public:
                           bool linkTheRest = true)
         : previous_(engine::AssetRoot()) {
         namespace fs = std::filesystem;
-        const fs::path shipped = fs::path(PF_SOURCE_DIR) / "assets";
+        const fs::path shipped = fs::path(engine::BuildSourceDir()) / "assets";
         root_ = fs::temp_directory_path() / ("pf_fuzz_" + name + "_" + std::to_string(getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
@@ -62,7 +63,7 @@ public:
     }
 
     static std::string ReadShipped(const std::string& relative) {
-        std::ifstream in(std::filesystem::path(PF_SOURCE_DIR) / "assets" / relative,
+        std::ifstream in(std::filesystem::path(engine::BuildSourceDir()) / "assets" / relative,
                          std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }

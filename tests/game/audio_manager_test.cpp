@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/platform/settings_service.h"
 #include "game/data/data_manager.h"
 #include "game/game_flow/audio_manager.h"
@@ -12,7 +13,7 @@ protected:
     void SetUp() override {
         SceneSingletonRegistry::ResetAll();
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         scene.MakeCurrent();
         audio = AudioManager::Instance();
     }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/platform/settings_service.h"
 #include "game/base/event_manager.h"
 #include "game/data/data_manager.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         SceneSingletonRegistry::ResetAll();
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         bus = EventManager::Instance();
         data = DataManager::Instance();
         save = SaveManager::Instance();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/build_paths.h"
 #include "engine/input/touch.h"
 #include "engine/platform/settings_service.h"
 #include "engine/render/draw_list_2d.h"
@@ -35,7 +36,7 @@ protected:
         ScreenTest::SetUp();
         // The models and their clips (a clip not found here would stay missing for later tests).
         LinkShipped({"Weapons", "Anim"});
-        shots = fs::path(PF_BINARY_DIR) / "screenshots" / "economy";
+        shots = fs::path(engine::BuildBinaryDir()) / "screenshots" / "economy";
         fs::create_directories(shots);
     }
     void TearDown() override {

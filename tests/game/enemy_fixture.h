@@ -9,6 +9,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         GameLayers::Register();
         RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         engine::Resources::ReleaseAll();
         SceneSingletonRegistry::ResetAll();

@@ -2,6 +2,7 @@
 
 #include "engine/camera/camera_impulse.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -19,7 +20,7 @@ class FxCameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameLayers::Register();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         scene.MakeCurrent();
         camera = scene.CreateObject("Main Camera");
         target = scene.CreateObject("player");

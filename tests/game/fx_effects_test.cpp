@@ -2,6 +2,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/register_physics.h"
@@ -19,7 +20,7 @@ protected:
         engine::RegisterPhysicsComponents();
         engine::RegisterRenderComponents();
         RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::Resources::ReleaseAll();
         SceneSingletonRegistry::ResetAll();
         scene.MakeCurrent();

@@ -6,6 +6,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -43,7 +44,7 @@ TEST(FxRenderTest, NailsAndEffectsDrawn) {
     engine::RegisterPhysicsComponents();
     engine::RegisterRenderComponents();
     RegisterGameComponents();
-    engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+    engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
     engine::Resources::ReleaseAll();
     SceneSingletonRegistry::ResetAll();
     engine::Scene scene;
@@ -88,8 +89,8 @@ TEST(FxRenderTest, NailsAndEffectsDrawn) {
         scene.Frame(0.02f);
     renderer.Render(scene, 540, 960);
     const engine::Image shot = renderer.Capture();
-    ASSERT_TRUE(
-        engine::WritePng(shot, std::filesystem::path(PF_BINARY_DIR) / "nails_and_effects.png"));
+    ASSERT_TRUE(engine::WritePng(
+        shot, std::filesystem::path(engine::BuildBinaryDir()) / "nails_and_effects.png"));
     engine::Resources::ReleaseAll();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/publisher_sdk.h"
 #include "engine/platform/settings_service.h"
@@ -34,7 +35,7 @@ protected:
         UserModel::Instance()->Dispose();
         std::string tmpl = (fs::temp_directory_path() / "pinfall-game-XXXXXX").string();
         root = mkdtemp(tmpl.data());
-        fs::copy(fs::path(PF_SOURCE_DIR) / "assets" / "tables", root / "tables");
+        fs::copy(fs::path(engine::BuildSourceDir()) / "assets" / "tables", root / "tables");
         WriteUniformLevelTable(root / "tables");
         engine::SetAssetRoot(root);
         engine::Resources::ReleaseAll();

@@ -4,6 +4,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/data/tables/piece_description.h"
@@ -38,7 +39,7 @@ protected:
         RegisterGameComponents();
         std::string tmpl = (fs::temp_directory_path() / "pinfall-level-XXXXXX").string();
         root = mkdtemp(tmpl.data());
-        fs::copy(fs::path(PF_SOURCE_DIR) / "assets" / "tables", root / "tables");
+        fs::copy(fs::path(engine::BuildSourceDir()) / "assets" / "tables", root / "tables");
         engine::SetAssetRoot(root);
         engine::Resources::ReleaseAll();
         Level::ResetCacheForTests();

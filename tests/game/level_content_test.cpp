@@ -14,6 +14,7 @@
 #include "engine/audio/audio_components.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/register_physics.h"
@@ -47,7 +48,7 @@ protected:
         engine::RegisterPuppetComponents();
         RegisterGameComponents();
         previousRoot_ = engine::AssetRoot();
-        engine::SetAssetRoot(fs::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(fs::path(engine::BuildSourceDir()) / "assets");
         engine::Resources::ReleaseAll();
         engine::MaterialLibrary::Clear();
         Level::ResetCacheForTests();
@@ -211,7 +212,7 @@ TEST_F(LevelContentTest, AuthoredMapsArePlayableWithTheirOwnLook) {
 }
 
 TEST_F(LevelContentTest, EveryTemplateInstantiatesWithoutALogLine) {
-    const fs::path assets = fs::path(PF_SOURCE_DIR) / "assets";
+    const fs::path assets = fs::path(engine::BuildSourceDir()) / "assets";
     const std::string ext = engine::Resources::kTemplateExtension;
     std::set<std::string> seen;
     for (const auto& entry : fs::recursive_directory_iterator(assets)) {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -24,7 +25,7 @@ class NailFlightTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GameLayers::Register();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::Resources::ReleaseAll();
         SceneSingletonRegistry::ResetAll();
         scene.MakeCurrent();

@@ -10,6 +10,7 @@
 #include "engine/assets/resources.h"
 #include "engine/camera/camera_brain.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/layers.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -42,7 +43,7 @@ protected:
         engine::RegisterPhysicsComponents();
         engine::RegisterRenderComponents();
         RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::Resources::ReleaseAll();
         SceneSingletonRegistry::ResetAll();
         scene.MakeCurrent();

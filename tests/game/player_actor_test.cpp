@@ -6,6 +6,7 @@
 #include "engine/anim/animator_components.h"
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/physics/register_physics.h"
 #include "engine/physics/rigidbody.h"
@@ -35,7 +36,7 @@ protected:
         engine::RegisterRenderComponents();
         engine::RegisterAnimComponents();
         RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         scene.MakeCurrent();
     }
     void TearDown() override { engine::Resources::ReleaseAll(); }

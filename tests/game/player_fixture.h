@@ -7,6 +7,7 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_components.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/input/touch.h"
 #include "engine/physics/register_physics.h"
@@ -40,7 +41,7 @@ protected:
         engine::RegisterAnimComponents();
         engine::RegisterAudioComponents();
         RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         SceneSingletonRegistry::ResetAll();
         scene.MakeCurrent();

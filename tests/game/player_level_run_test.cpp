@@ -6,6 +6,7 @@
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_components.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/input/touch.h"
 #include "engine/physics/register_physics.h"
 #include "engine/platform/analytics.h"
@@ -32,7 +33,7 @@ protected:
         engine::Analytics::Instance().Reset();
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         UserModel::Instance()->Dispose();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::Resources::ReleaseAll();
         Level::ResetCacheForTests();
         scene.MakeCurrent();

@@ -12,6 +12,7 @@
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/physics/register_physics.h"
 #include "engine/platform/settings_service.h"
@@ -22,11 +23,11 @@
 #include "engine/render/render_components.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "game/base/res_manager.h"
 #include "game/data/data_manager.h"
 #include "game/data/game_layers.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/game_components.h"
-#include "game/base/res_manager.h"
 #include "game/player/player.h"
 
 namespace {
@@ -56,7 +57,7 @@ protected:
         engine::RegisterAudioComponents();
         engine::RegisterCameraComponents();
         RegisterGameComponents();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         SceneSingletonRegistry::ResetAll();
     }

@@ -12,6 +12,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/review_service.h"
 #include "engine/platform/settings_service.h"
@@ -43,7 +44,7 @@ protected:
         ads = FakeAds::Install();
         std::string tmpl = (fs::temp_directory_path() / "pinfall-screen-XXXXXX").string();
         root = mkdtemp(tmpl.data());
-        const fs::path assets = fs::path(PF_SOURCE_DIR) / "assets";
+        const fs::path assets = fs::path(engine::BuildSourceDir()) / "assets";
         fs::copy(assets / "tables", root / "tables");
         LinkShipped({"Audios", "GUI", "UI", "Materials"});
         WriteLevelTable();
@@ -64,7 +65,8 @@ protected:
     }
     // Shipped asset folders the window under test needs, linked into the test's asset root.
     void LinkShipped(std::initializer_list<const char*> dirs) {
-        const std::filesystem::path assets = std::filesystem::path(PF_SOURCE_DIR) / "assets";
+        const std::filesystem::path assets =
+            std::filesystem::path(engine::BuildSourceDir()) / "assets";
         for (const char* dir : dirs)
             std::filesystem::create_directory_symlink(assets / dir, root / dir);
     }

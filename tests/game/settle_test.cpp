@@ -8,6 +8,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/settings_service.h"
@@ -44,7 +45,7 @@ protected:
         engine::RewardedAds::Instance().Reset();
         std::string tmpl = (fs::temp_directory_path() / "pinfall-settle-XXXXXX").string();
         root = mkdtemp(tmpl.data());
-        const fs::path assets = fs::path(PF_SOURCE_DIR) / "assets";
+        const fs::path assets = fs::path(engine::BuildSourceDir()) / "assets";
         fs::copy(assets / "tables", root / "tables");
         fs::create_directory_symlink(assets / "Audios", root / "Audios");
         fs::create_directories(root / "GUI");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/platform/analytics.h"
 #include "engine/platform/publisher_sdk.h"
 #include "engine/platform/settings_service.h"
@@ -26,7 +27,7 @@ protected:
         Cfg::ABTestDefault_value = "311111";
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         UserModel::Instance()->Dispose();
-        engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         scene.MakeCurrent();
         Scenes::RegisterAll(scene);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "game/base/cfg.h"
 #include "game/data/tables/tables.h"
 #include "game/game_flow/load_manager.h"
@@ -26,7 +27,7 @@ class TableChecksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = engine::AssetRoot();
-        const fs::path shipped = fs::path(PF_SOURCE_DIR) / "assets";
+        const fs::path shipped = fs::path(engine::BuildSourceDir()) / "assets";
         root_ = fs::temp_directory_path() /
                 ("pf_table_checks_" + std::to_string(getpid()) + "_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -109,7 +110,7 @@ TEST_F(TableChecksTest, ValuesThatCanNeverWorkAreRejectedByFileRowAndField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.field);
-        fs::copy_file(fs::path(PF_SOURCE_DIR) / "assets" / "tables" / c.file,
+        fs::copy_file(fs::path(engine::BuildSourceDir()) / "assets" / "tables" / c.file,
                       root_ / "tables" / c.file, fs::copy_options::overwrite_existing);
         Edit(c.file, [&](json& doc) { doc[c.list][c.row][c.field] = c.value; });
         const auto error = Table::ValidateAllTables();
@@ -117,7 +118,7 @@ TEST_F(TableChecksTest, ValuesThatCanNeverWorkAreRejectedByFileRowAndField) {
         ExpectNames(*error, {c.file, "row " + std::to_string(c.row),
                              std::string("field \"") + c.field + "\""});
         ExpectNames(*error, c.expected);
-        fs::copy_file(fs::path(PF_SOURCE_DIR) / "assets" / "tables" / c.file,
+        fs::copy_file(fs::path(engine::BuildSourceDir()) / "assets" / "tables" / c.file,
                       root_ / "tables" / c.file, fs::copy_options::overwrite_existing);
     }
     EXPECT_FALSE(Table::ValidateAllTables().has_value()) << "the fixture is restored";
@@ -150,7 +151,7 @@ TEST_F(TableChecksTest, LevelRowsMustNameExistingPiecesEnemiesAndMaps) {
         ASSERT_TRUE(error.has_value());
         ExpectNames(*error, {c.file, "row " + std::to_string(c.row), "field \"level\""});
         ExpectNames(*error, c.expected);
-        fs::copy_file(fs::path(PF_SOURCE_DIR) / "assets" / "tables" / c.file,
+        fs::copy_file(fs::path(engine::BuildSourceDir()) / "assets" / "tables" / c.file,
                       root_ / "tables" / c.file, fs::copy_options::overwrite_existing);
     }
 }

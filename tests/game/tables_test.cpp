@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "game/base/cfg.h"
 #include "game/data/tables/tables.h"
@@ -383,7 +384,7 @@ class ShippedTablesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousRoot_ = engine::AssetRoot();
-        engine::SetAssetRoot(fs::path(PF_SOURCE_DIR) / "assets");
+        engine::SetAssetRoot(fs::path(engine::BuildSourceDir()) / "assets");
     }
     void TearDown() override { engine::SetAssetRoot(previousRoot_); }
 

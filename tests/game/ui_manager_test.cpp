@@ -9,6 +9,7 @@
 #include "engine/anim/tween_engine.h"
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/input/touch.h"
 #include "engine/platform/settings_service.h"
@@ -16,11 +17,11 @@
 #include "engine/ui/sprite_atlas.h"
 #include "engine/ui/ui_system.h"
 #include "game/base/event_manager.h"
+#include "game/base/res_manager.h"
 #include "game/data/data_manager.h"
 #include "game/game_flow/audio_manager.h"
 #include "game/game_flow/game_components.h"
 #include "game/game_flow/popup_base.h"
-#include "game/base/res_manager.h"
 #include "game/game_flow/ui_manager.h"
 
 namespace fs = std::filesystem;
@@ -50,7 +51,7 @@ protected:
         engine::InstallSettings(engine::SettingsStore::OpenInMemory());
         std::string tmpl = (fs::temp_directory_path() / "pinfall-ui-XXXXXX").string();
         root = mkdtemp(tmpl.data());
-        const fs::path assets = fs::path(PF_SOURCE_DIR) / "assets";
+        const fs::path assets = fs::path(engine::BuildSourceDir()) / "assets";
         fs::create_directory_symlink(assets / "Audios", root / "Audios");
         fs::create_directories(root / "GUI");
         for (const char* f : {"ui.json", "ui.png", "demo_ui.tpl.json"})

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/input/touch.h"
 #include "engine/platform/publisher_sdk.h"
@@ -15,9 +16,9 @@
 #include "engine/ui/sprite_atlas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/base/res_manager.h"
 #include "game/data/util.h"
 #include "game/game_flow/load_manager.h"
-#include "game/base/res_manager.h"
 #include "game/game_flow/scenes.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,8 @@ protected:
         root = mkdtemp(tmpl.data());
         fs::create_directories(root / "GUI");
         for (const char* f : {"ui.json", "ui.png"})
-            fs::create_symlink(fs::path(PF_SOURCE_DIR) / "assets/GUI" / f, root / "GUI" / f);
+            fs::create_symlink(fs::path(engine::BuildSourceDir()) / "assets/GUI" / f,
+                               root / "GUI" / f);
         engine::SetAssetRoot(root);
         engine::ui::SpriteAtlas::ReleaseAll();
         scene.MakeCurrent();
@@ -180,7 +182,7 @@ TEST(LoadingCaptionTest, CaptionCyclesAsTheSecondsPass) {
     SceneSingletonRegistry::ResetAll();
     LoadManager::ResetForTests();
     engine::PublisherSdk::Instance().Reset();
-    engine::SetAssetRoot(fs::path(PF_SOURCE_DIR) / "assets");
+    engine::SetAssetRoot(fs::path(engine::BuildSourceDir()) / "assets");
     engine::Scene scene;
     scene.MakeCurrent();
     Scenes::RegisterAll(scene);

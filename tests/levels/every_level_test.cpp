@@ -16,6 +16,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_runner.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/platform/settings_store.h"
 #include "engine/puppet/puppet.h"
@@ -36,7 +37,8 @@ const std::map<std::string, int> kVariantDigit = {{"341", 3}, {"342", 4}, {"343"
 
 // The table's rows; none when it cannot be read (then no case is made and the run fails).
 nlohmann::json Rows(const std::string& variant) {
-    std::ifstream in(fs::path(PF_SOURCE_DIR) / "assets/tables" / ("LevelCfg_" + variant + ".json"));
+    std::ifstream in(fs::path(engine::BuildSourceDir()) / "assets/tables" /
+                     ("LevelCfg_" + variant + ".json"));
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (!doc.is_object() || !doc.contains("LevelCfgs") || !doc["LevelCfgs"].is_array())
         return nlohmann::json::array();
@@ -154,7 +156,7 @@ struct BossMoment {
 // its row names (the JSON line's "boss"). Pictures of the fights are kept in the build folder
 // (screenshots/): each boss rising, a strike summoning, an arm lost, a missile volley.
 TEST(BossLevels, TheBotBeatsTheBossesOfLevelsFiveToTwenty) {
-    const fs::path shots = fs::path(PF_BINARY_DIR) / "screenshots";
+    const fs::path shots = fs::path(engine::BuildBinaryDir()) / "screenshots";
     fs::create_directories(shots);
     auto boss = [](engine::Scene& s, auto pred) {
         for (Enemy* e : s.FindObjectsOfType<Enemy>())

@@ -8,6 +8,7 @@
 #include "engine/anim/animator_components.h"
 #include "engine/assets/resources.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: level_shot VARIANT ROW OUT.png [map]\n");
         return 2;
     }
-    engine::SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+    engine::SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
     GameLayers::Register();
     engine::RegisterRenderComponents();
     engine::RegisterPhysicsComponents();

@@ -14,6 +14,7 @@
 #include "engine/anim/humanoid_rig.h"
 #include "engine/anim/humanoid_rig_part.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -37,11 +38,7 @@ struct Options {
     std::string screenshot;
     int frames = 0;
     int every = 0;
-#ifdef PF_SOURCE_DIR
-    std::string assets = PF_SOURCE_DIR "/assets";
-#else
-    std::string assets = "assets";
-#endif
+    std::string assets = std::string(engine::BuildSourceDir()) + "/assets";
 };
 
 Color SlotColor(const std::string& slot) {

@@ -7,7 +7,7 @@
 namespace Table {
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> SplitFields(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t begin = 0;
     while (true) {
@@ -26,7 +26,7 @@ bool ParseCount(const std::string& text, int limit, int& out) {
 
 // "min" (when `single` is allowed) or "min,max" with 0 <= min <= max <= limit.
 bool ParseRange(const std::string& text, bool single, int limit, int& min, int& max) {
-    const auto parts = Split(text, ',');
+    const auto parts = SplitFields(text, ',');
     if (parts.size() == 1 && single) {
         if (!ParseCount(parts[0], limit, min)) return false;
         max = min;
@@ -37,7 +37,7 @@ bool ParseRange(const std::string& text, bool single, int limit, int& min, int& 
 }
 
 bool ReadNames(const std::string& text, std::vector<std::string>& out) {
-    out = Split(text, ',');
+    out = SplitFields(text, ',');
     for (const std::string& name : out) {
         if (!IsPlainAssetName(name)) return false;
     }
@@ -62,7 +62,7 @@ std::optional<PieceDescription> ParsePieceDescription(const std::string& text, s
         return std::nullopt;
     };
     if (text.empty()) return fail("no pieces: the description is empty");
-    const auto sections = Split(text, '|');
+    const auto sections = SplitFields(text, '|');
     PieceDescription d;
     if (!ReadNames(sections[0], d.pieces)) {
         return fail("section 0 must list piece names (letters, digits, '_', '-') separated by ','");

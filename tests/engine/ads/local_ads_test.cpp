@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_components.h"
@@ -18,7 +19,7 @@ namespace {
 class LocalAdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         ui::RegisterUiComponents();
         scene.MakeCurrent();
         ui::UiSystem::Of(scene).SetScreenSize(540, 960);

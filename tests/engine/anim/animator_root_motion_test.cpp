@@ -9,7 +9,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kStep = 0.125f;
+constexpr float kRootStep = 0.125f;
 
 // The hips sway sideways, bob up and travel 2 units forward per pass.
 json Travel(bool loop) {
@@ -35,7 +35,7 @@ protected:
     }
     void Run(int frames) {
         for (int i = 0; i < frames; ++i)
-            scene.Frame(kStep);
+            scene.Frame(kRootStep);
     }
     Scene scene;
     SceneObject* actor = scene.CreateObject("Actor");

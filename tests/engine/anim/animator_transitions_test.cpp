@@ -12,7 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr float kStep = 0.125f;  // exact in binary, so times add up exactly
+constexpr float kTransitionStep = 0.125f;  // exact in binary, so times add up exactly
 
 // A clip holding "Bone" at x (and turned x degrees about Y), or moving it from x0 to x1.
 json Hold(float x, float length = 1, bool loop = true) {
@@ -41,7 +41,7 @@ protected:
         animator = actor->AddComponent<Animator>();
         animator->SetController(c);
     }
-    void Run(int frames, float dt = kStep) {
+    void Run(int frames, float dt = kTransitionStep) {
         for (int i = 0; i < frames; ++i)
             scene.Frame(dt);
     }

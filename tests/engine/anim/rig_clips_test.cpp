@@ -9,6 +9,7 @@
 #include "engine/anim/humanoid_rig.h"
 #include "engine/anim/humanoid_rig_part.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 
 using namespace engine;
@@ -34,7 +35,7 @@ class RigClips : public ::testing::Test {
 protected:
     void SetUp() override {
         oldRoot_ = AssetRoot();
-        SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+        SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
         AnimLibrary::Clear();
     }
     void TearDown() override {

@@ -10,11 +10,11 @@ using namespace engine;
 namespace {
 
 // Quarter-second frames keep every sampled time exact in binary.
-constexpr float kStep = 0.25f;
+constexpr float kTweenStep = 0.25f;
 
 class TweenBasics : public ::testing::Test {
 protected:
-    void Run(float seconds, float dt = kStep) {
+    void Run(float seconds, float dt = kTweenStep) {
         const int n = static_cast<int>(std::lround(seconds / dt));
         for (int i = 0; i < n; ++i)
             scene.Frame(dt);
@@ -219,7 +219,7 @@ TEST_F(TweenBasics, RelativeAndSpeedBased) {
 TEST_F(TweenBasics, ZeroDurationCompletesOnTheFirstFrame) {
     int completes = 0;
     tweens.Scale(tf, 0.5f, 0).OnComplete([&] { ++completes; });
-    scene.Frame(kStep);
+    scene.Frame(kTweenStep);
     ExpectVec(tf.localScale(), {0.5f, 0.5f, 0.5f});
     EXPECT_EQ(completes, 1);
 }
@@ -230,7 +230,7 @@ TEST_F(TweenBasics, BadDurationsLogAndPlayAsZero) {
     tweens.MoveY(tf, 3, std::nanf(""));
     EXPECT_EQ(log.Count("Tween duration"), 2);
     EXPECT_EQ(t.Duration(), 0.0f);
-    scene.Frame(kStep);
+    scene.Frame(kTweenStep);
     ExpectVec(tf.position(), {3, 3, 0});
 }
 
@@ -248,9 +248,9 @@ public:
 
 TEST_F(TweenBasics, ATweenMadeDuringAFrameWaitsForTheNext) {
     box->AddComponent<Starter>();
-    scene.Frame(kStep);
+    scene.Frame(kTweenStep);
     EXPECT_EQ(tf.position().x, 0.0f);
-    scene.Frame(kStep);
+    scene.Frame(kTweenStep);
     EXPECT_NEAR(tf.position().x, 0.25f, 1e-6f);
 }
 

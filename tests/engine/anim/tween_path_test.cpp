@@ -23,7 +23,7 @@ protected:
     float now = 0;
 };
 
-void ExpectVec(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
+void ExpectNearVec(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tol);
     EXPECT_NEAR(a.y, b.y, tol);
     EXPECT_NEAR(a.z, b.z, tol);
@@ -35,13 +35,13 @@ TEST_F(TweenPathTest, LinearPathMovesAtConstantSpeedThroughItsCorners) {
     // The first waypoint repeats the start; it adds no empty stretch.
     tweens.Path(tf, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 2, linear).SetEase(Ease::Linear);
     RunTo(0.5f);
-    ExpectVec(tf.position(), {5, 0, 0});
+    ExpectNearVec(tf.position(), {5, 0, 0});
     RunTo(1);
-    ExpectVec(tf.position(), {10, 0, 0});
+    ExpectNearVec(tf.position(), {10, 0, 0});
     RunTo(1.5f);
-    ExpectVec(tf.position(), {10, 5, 0});
+    ExpectNearVec(tf.position(), {10, 5, 0});
     RunTo(2);
-    ExpectVec(tf.position(), {10, 10, 0}, 0);
+    ExpectNearVec(tf.position(), {10, 10, 0}, 0);
 }
 
 TEST_F(TweenPathTest, CurvedPathPassesThroughItsWaypointsAtEvenSpeed) {
@@ -58,7 +58,7 @@ TEST_F(TweenPathTest, CurvedPathPassesThroughItsWaypointsAtEvenSpeed) {
         prev = tf.position();
     }
     EXPECT_LT(closest, 0.1f);
-    ExpectVec(tf.position(), end, 1e-3f);
+    ExpectNearVec(tf.position(), end, 1e-3f);
     const auto [lo, hi] = std::minmax_element(steps.begin(), steps.end());
     EXPECT_LT(*hi / *lo, 1.1f) << "arc-length table keeps the speed even";
 }
@@ -90,11 +90,11 @@ TEST_F(TweenPathTest, SpeedBasedRelativeLocalPath) {
                         .SetSpeedBased()
                         .SetEase(Ease::Linear);
     RunTo(1);
-    ExpectVec(child.localPosition(), {1, 4, 0});
+    ExpectNearVec(child.localPosition(), {1, 4, 0});
     EXPECT_TRUE(t.IsActive());
     RunTo(2);
-    ExpectVec(child.localPosition(), {1, 8, 0});
-    ExpectVec(child.position(), {101, 8, 0});
+    ExpectNearVec(child.localPosition(), {1, 8, 0});
+    ExpectNearVec(child.position(), {101, 8, 0});
     EXPECT_FALSE(t.IsActive());
 }
 
@@ -103,7 +103,7 @@ TEST_F(TweenPathTest, OneWaypointOrNoneIsSafe) {
     tweens.Path(tf, {}, 1);
     tweens.Path(tf, {{1, 1, 1}}, 1);
     RunTo(2);
-    ExpectVec(tf.position(), {1, 1, 1});
+    ExpectNearVec(tf.position(), {1, 1, 1});
 }
 
 }  // namespace

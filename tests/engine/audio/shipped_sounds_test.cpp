@@ -10,6 +10,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/log.h"
 
 using namespace engine;
@@ -33,7 +34,7 @@ class ShippedSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousRoot = AssetRoot();
-        SetAssetRoot(fs::path(PF_SOURCE_DIR) / "assets");
+        SetAssetRoot(fs::path(engine::BuildSourceDir()) / "assets");
         AudioClips::ReleaseAll();
     }
     void TearDown() override {

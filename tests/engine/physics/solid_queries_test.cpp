@@ -17,8 +17,8 @@ using namespace physics_test;
 
 namespace {
 
-constexpr int kSolid = 8, kOther = 9, kZone = 10;  // triggers always sit on kZone
-constexpr int kSolidMask = kAllLayers & ~(1 << kZone);
+constexpr int kSolid = 8, kOther = 9, kTriggerZone = 10;  // triggers always sit on kTriggerZone
+constexpr int kSolidMask = kAllLayers & ~(1 << kTriggerZone);
 
 class SolidQueries : public ::testing::Test {
 protected:
@@ -38,7 +38,7 @@ protected:
     // As a nail in flight: a kinematic body carrying a trigger capsule.
     void MakeNail() {
         SceneObject* o = scene.CreateObject("nail" + std::to_string(nails.size()));
-        o->SetLayer(kZone);
+        o->SetLayer(kTriggerZone);
         o->transform().SetPosition(RandomPoint(rng.Range(0.2f, 2.f)));
         auto* rb = o->AddComponent<Rigidbody>();
         rb->SetIsKinematic(true);
@@ -73,7 +73,7 @@ protected:
             o->GetComponent<CapsuleCollider>()->SetIsTrigger(false);
         } else if (kind == 3) {  // a stuck nail turns back into a trigger
             SceneObject* o = nails[size_t(rng.Range(0, int(nails.size())))];
-            o->SetLayer(kZone);
+            o->SetLayer(kTriggerZone);
             o->GetComponent<CapsuleCollider>()->SetIsTrigger(true);
         } else if (kind == 4) {  // a wall changes layer
             scene.Find("wall" + std::to_string(rng.Range(0, 12)))

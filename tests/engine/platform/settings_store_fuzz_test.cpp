@@ -119,7 +119,7 @@ std::optional<std::pair<std::string, Expected>> InsertRandomRow(sqlite3_stmt* in
     return std::make_pair(std::move(key), std::move(expected));
 }
 
-std::string ReadBytes(const fs::path& file) {
+std::string ReadStoreBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -127,7 +127,7 @@ std::string ReadBytes(const fs::path& file) {
 TEST(SettingsStoreFuzz, AnyValueInTheFileReadsAsItselfOrTheDefault) {
     FuzzDir dir;
     SettingsStore::Open(dir.File()).reset();
-    const std::string empty = ReadBytes(dir.File());  // a store of the right schema
+    const std::string empty = ReadStoreBytes(dir.File());  // a store of the right schema
     FuzzInChild("store values", 1, kInputs, [&](std::mt19937_64& rng, int i) -> std::string {
         dir.Clear();
         const fs::path file = dir.File();
@@ -178,7 +178,7 @@ TEST(SettingsStoreFuzz, DamagedFilesNeverCrashTheStore) {
         }
         ASSERT_TRUE(store->Flush());
     }
-    original = ReadBytes(dir.File());
+    original = ReadStoreBytes(dir.File());
     ASSERT_GT(original.size(), 4096u);
 
     FuzzInChild("store files", 1, kInputs / 4, [&](std::mt19937_64& rng, int) -> std::string {

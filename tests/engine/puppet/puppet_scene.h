@@ -7,6 +7,7 @@
 #include "engine/anim/animator_library.h"
 #include "engine/anim/humanoid_rig.h"
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
@@ -20,7 +21,7 @@
 namespace engine::test {
 
 inline void UseGameAssets() {
-    SetAssetRoot(std::filesystem::path(PF_SOURCE_DIR) / "assets");
+    SetAssetRoot(std::filesystem::path(engine::BuildSourceDir()) / "assets");
 }
 
 struct PuppetCharacter {

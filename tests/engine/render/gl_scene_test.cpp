@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_program.h"
@@ -133,7 +134,8 @@ TEST_F(GlWindowTest, FixtureSceneShowsSkyFogLightAndTransparency) {
     const Image shot = renderer_->Capture();
     ASSERT_EQ(shot.width, w);
     ASSERT_EQ(shot.height, h);
-    EXPECT_TRUE(WritePng(shot, std::filesystem::path(PF_BINARY_DIR) / "render_fixture.png"));
+    EXPECT_TRUE(
+        WritePng(shot, std::filesystem::path(engine::BuildBinaryDir()) / "render_fixture.png"));
     Camera& cam = *withPane.camera;
 
     // Sky: blue overhead, pale at the horizon.
@@ -212,7 +214,8 @@ TEST_F(GlWindowTest, OverlayQuadsDrawOverTheSceneClippedAndTextured) {
 
     renderer_->Render(fixture.scene, w, h, &ui);
     const Image shot = renderer_->Capture();
-    EXPECT_TRUE(WritePng(shot, std::filesystem::path(PF_BINARY_DIR) / "render_overlay.png"));
+    EXPECT_TRUE(
+        WritePng(shot, std::filesystem::path(engine::BuildBinaryDir()) / "render_overlay.png"));
 
     EXPECT_TRUE(Near(PixelAt(shot, 100, 60), {230, 26, 51}, 2)) << Str(PixelAt(shot, 100, 60));
     const Rgb under = PixelAt(plain, 280, 60);
@@ -247,7 +250,8 @@ TEST_F(GlWindowTest, StackedCameraDrawsOnlyItsRectangleAndLayers) {
 
     renderer_->Render(fixture.scene, w, h);
     const Image shot = renderer_->Capture();
-    EXPECT_TRUE(WritePng(shot, std::filesystem::path(PF_BINARY_DIR) / "render_cameras.png"));
+    EXPECT_TRUE(
+        WritePng(shot, std::filesystem::path(engine::BuildBinaryDir()) / "render_cameras.png"));
 
     // The corner's background where its view shows nothing.
     EXPECT_TRUE(Near(PixelAt(shot, w - 3, 3), {26, 26, 26}, 1)) << Str(PixelAt(shot, w - 3, 3));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/build_paths.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_io.h"
@@ -107,7 +108,8 @@ TEST_F(GlWindowTest, ShowcaseOfEveryDrawable) {
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     renderer_->Render(scene, w, h);
     const Image shot = renderer_->Capture();
-    ASSERT_TRUE(WritePng(shot, std::filesystem::path(PF_BINARY_DIR) / "render_showcase.png"));
+    ASSERT_TRUE(
+        WritePng(shot, std::filesystem::path(engine::BuildBinaryDir()) / "render_showcase.png"));
 
     // The outline shows as a yellow rim just outside the box's silhouette: sample where the
     // top face's far edge would be without it.

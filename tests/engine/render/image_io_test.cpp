@@ -1,4 +1,5 @@
 #include "engine/render/image_io.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ TEST(ImageIoTest, PngRoundTripKeepsPixelsAndRowOrder) {
     image.height = 2;
     image.pixels = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,
                     10,  20, 30, 128, 40, 50,  60, 255, 70, 80, 90,  0};
-    const auto file = std::filesystem::path(PF_BINARY_DIR) / "render_roundtrip.png";
+    const auto file = std::filesystem::path(engine::BuildBinaryDir()) / "render_roundtrip.png";
     ASSERT_TRUE(WritePng(image, file));
     ImagePtr back = LoadImageFile(file);
     ASSERT_TRUE(back);
@@ -25,11 +26,12 @@ TEST(ImageIoTest, PngRoundTripKeepsPixelsAndRowOrder) {
 
 TEST(ImageIoTest, BadFilesAndEmptyImagesLogAndFail) {
     LogCapture log;
-    EXPECT_EQ(LoadImageFile(std::filesystem::path(PF_BINARY_DIR) / "no_such.png"), nullptr);
-    const auto junk = std::filesystem::path(PF_BINARY_DIR) / "render_junk.png";
+    EXPECT_EQ(LoadImageFile(std::filesystem::path(engine::BuildBinaryDir()) / "no_such.png"),
+              nullptr);
+    const auto junk = std::filesystem::path(engine::BuildBinaryDir()) / "render_junk.png";
     std::ofstream(junk) << "not a picture";
     EXPECT_EQ(LoadImageFile(junk), nullptr);
-    EXPECT_FALSE(WritePng(Image{}, std::filesystem::path(PF_BINARY_DIR) / "empty.png"));
+    EXPECT_FALSE(WritePng(Image{}, std::filesystem::path(engine::BuildBinaryDir()) / "empty.png"));
     Image one;
     one.width = one.height = 1;
     one.pixels = {1, 2, 3, 4};

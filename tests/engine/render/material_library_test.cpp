@@ -1,4 +1,5 @@
 #include "engine/render/material_library.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 class MaterialLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::path(PF_BINARY_DIR) / "render_test_assets" /
+        root_ = std::filesystem::path(engine::BuildBinaryDir()) / "render_test_assets" /
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Materials");

@@ -1,6 +1,7 @@
 // The renderer's decisions, checked on the null device: what is drawn, in which pass, in
 // which order and how it is batched.
 #include "engine/render/renderer.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,8 @@ TEST_F(RendererTest, OverlayGoesToTheDeviceAfterTheCameras) {
 TEST_F(RendererTest, CaptureOnTheNullDeviceIsEmptyAndLogsForAFile) {
     EXPECT_EQ(renderer_->Capture().width, 0);
     LogCapture log;
-    EXPECT_FALSE(renderer_->CaptureToPng(std::filesystem::path(PF_BINARY_DIR) / "never.png"));
+    EXPECT_FALSE(
+        renderer_->CaptureToPng(std::filesystem::path(engine::BuildBinaryDir()) / "never.png"));
     EXPECT_EQ(log.Count("never.png"), 1);
 }
 

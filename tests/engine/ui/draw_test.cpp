@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/core/asset_paths.h"
+#include "engine/core/build_paths.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -96,10 +97,10 @@ TEST_F(DrawTest, HiddenAndInactiveElementsDrawNothing) {
 }
 
 // A small screen built from the committed atlas and the interface font, written as a PNG for
-// looking at (PF_BINARY_DIR/ui_sample_screen.png); checks a few telling pixels.
+// looking at (the build folder's ui_sample_screen.png); checks a few telling pixels.
 TEST(SampleScreen, RendersWithTheAtlasAndTheFont) {
     const auto previousRoot = AssetRoot();
-    SetAssetRoot(std::string(PF_SOURCE_DIR) + "/assets");
+    SetAssetRoot(std::string(engine::BuildSourceDir()) + "/assets");
     SpriteAtlas::ReleaseAll();
     Scene scene;
     UiSystem& ui = UiSystem::Of(scene);
@@ -164,7 +165,7 @@ TEST(SampleScreen, RendersWithTheAtlasAndTheFont) {
     DrawList2D list;
     ui.BuildDrawList(list);
     const engine::Image shot = RasterizeDrawList(list, 540, 960, {0.36f, 0.55f, 0.75f, 1});
-    WritePng(shot, std::string(PF_BINARY_DIR) + "/ui_sample_screen.png");
+    WritePng(shot, std::string(engine::BuildBinaryDir()) + "/ui_sample_screen.png");
     // The coin's centre is yellow, the button's face green, the panel white.
     const Color coin = PixelAt(shot, 40, 52);  // beside the star in the middle
     EXPECT_GT(coin.r, 0.8f);

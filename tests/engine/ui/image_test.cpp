@@ -1,4 +1,5 @@
 #include "engine/ui/image.h"
+#include "engine/core/build_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousRoot_ = AssetRoot();
-        SetAssetRoot(std::string(PF_SOURCE_DIR) + "/assets");
+        SetAssetRoot(std::string(engine::BuildSourceDir()) + "/assets");
         SpriteAtlas::ReleaseAll();
         auto* canvas = scene.CreateObject("Canvas")->AddComponent<Canvas>();
         SceneObject* o = scene.CreateObject("image", &canvas->transform());
