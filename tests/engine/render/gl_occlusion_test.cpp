@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/core/build_paths.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -100,7 +101,7 @@ TEST_F(GlWindowTest, CulledAndUnculledCorridorsLookTheSame) {
     renderer_->Render(scene, w, h);
     const Image culled = renderer_->Capture();
     const RendererStats on = renderer_->stats();
-    EXPECT_TRUE(WritePng(culled, std::filesystem::path(PF_BINARY_DIR) / "render_occlusion.png"));
+    EXPECT_TRUE(WritePng(culled, std::filesystem::path(engine::BuildBinaryDir()) / "render_occlusion.png"));
 
     ASSERT_EQ(all.width, culled.width);
     ASSERT_EQ(all.pixels.size(), culled.pixels.size());
