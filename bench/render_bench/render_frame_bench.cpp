@@ -181,19 +181,29 @@ void TimeFrames(benchmark::State& state, Renderer& renderer, F&& frame) {
     Report(state, ms, renderer);
 }
 
-void BM_LevelFrameGl(benchmark::State& state) {
+// An offscreen window with llvmpipe's GL device in it; false (the benchmark skipped with the
+// reason) when either does not start.
+bool OpenGl(benchmark::State& state, std::unique_ptr<Window>& window,
+            std::unique_ptr<RenderDevice>& device) {
     WindowSettings settings;
     settings.offscreen = true;
-    auto window = Window::Open(settings);
+    window = Window::Open(settings);
     if (!window) {
         state.SkipWithError("no GL context");
-        return;
+        return false;
     }
-    auto device = CreateGlRenderDevice(false);
+    device = CreateGlRenderDevice(false);
     if (!device) {
         state.SkipWithError("GL device did not start");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_LevelFrameGl(benchmark::State& state) {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderDevice> device;
+    if (!OpenGl(state, window, device)) return;
     {
         Renderer renderer(std::move(device));
         Scene scene;
@@ -223,18 +233,9 @@ BENCHMARK(BM_LevelFrameNullDevice)->Unit(benchmark::kMillisecond)->Iterations(30
 // The corridor drawn by llvmpipe; argument 1: occlusion culling on.
 void BM_CorridorFrameGl(benchmark::State& state) {
     const bool culling = state.range(0) != 0;
-    WindowSettings settings;
-    settings.offscreen = true;
-    auto window = Window::Open(settings);
-    if (!window) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    auto device = CreateGlRenderDevice(false);
-    if (!device) {
-        state.SkipWithError("GL device did not start");
-        return;
-    }
+    std::unique_ptr<Window> window;
+    std::unique_ptr<RenderDevice> device;
+    if (!OpenGl(state, window, device)) return;
     {
         Renderer renderer(std::move(device));
         Scene scene;
