@@ -20,23 +20,27 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_AUDIODRIVER=dummy
 
-echo "== Include floors of game/"
+# Each part's heading says how long the run has taken so far: where a slow machine spends it.
+run_start=$(date +%s)
+part() { echo "== $1 (at $(( $(date +%s) - run_start )) s)"; }
+
+part "Include floors of game/"
 python3 scripts/check_game_includes.py
 
-echo "== Debug + ASan/UBSan"
+part "Debug + ASan/UBSan"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPF_WERROR=ON -DPF_SANITIZE=ON \
   -DPF_BUILD_BENCH=OFF
 cmake --build build/asan -j "$jobs"
 ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-echo "== Release"
+part "Release"
 # -O2 rather than -O3: nearly the same code, a good deal less compile time on small machines.
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DPF_WERROR=ON -DPF_BUILD_BENCH=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
-echo "== Benchmarks (smoke run)"
+part "Benchmarks (smoke run)"
 for b in build/release/bench/*; do
   if [ -f "$b" ] && [ -x "$b" ]; then
     echo "-- $(basename "$b")"
@@ -44,14 +48,13 @@ for b in build/release/bench/*; do
   fi
 done
 
-echo "== Game smoke run"
+part "Game smoke run"
 build/release/pinfall --headless --frames 120 --data-dir "$(mktemp -d)"
 
 if [ "${PF_SKIP_WEB:-0}" = 1 ] && [ "${CI:-}" != true ]; then
   echo "== Browser build: skipped (PF_SKIP_WEB=1)"
 else
-  echo "== Browser build and tests"
-  web_start=$(date +%s)
+  part "Browser build and tests"
   bash scripts/web.sh --test
-  echo "== Browser part took $(( $(date +%s) - web_start )) s"
 fi
+part "Done"
