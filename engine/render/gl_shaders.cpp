@@ -18,8 +18,14 @@ layout(location = 9) in vec4 i_emission;
 uniform mat4 u_viewProj;
 uniform float u_outline;
 uniform float u_outlineFromCenter;
+#ifdef LIT
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+out vec3 v_light;
+#endif
 
-out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_emission;
@@ -39,7 +45,13 @@ void main() {
         if (u_outlineFromCenter < 0.5 || dot(out_dir, out_dir) < 1e-10) out_dir = n;
         world.xyz += normalize(out_dir) * u_outline;
     }
-    v_normal = n;
+#ifdef LIT
+    // Per vertex: a rasteriser in software pays for every lit pixel, and on these smooth,
+    // low-detail shapes the light changes slowly across a triangle. Slightly wrapped lambert:
+    // the terminator is soft, faces turned away keep shape from the sky-to-ground ambient.
+    float wrap = clamp(dot(n, u_toLight) * 0.85 + 0.15, 0.0, 1.0);
+    v_light = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5) + u_lightColor * wrap;
+#endif
     v_uv = a_uv;
     v_color = a_color * i_color;
     v_emission = i_emission.rgb;
@@ -49,18 +61,16 @@ void main() {
 )";
 
 const char* const kSurfaceFragment = R"(
-in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_emission;
 in vec3 v_worldPos;
+#ifdef LIT
+in vec3 v_light;
+#endif
 
 uniform sampler2D u_texture;
 uniform vec3 u_cameraPos;
-uniform vec3 u_toLight;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
 uniform vec2 u_fog;  // start, end
 uniform vec3 u_fogColor;
 uniform float u_alphaCutoff;
@@ -81,12 +91,7 @@ void main() {
 #endif
     vec3 rgb = albedo.rgb;
 #ifdef LIT
-    vec3 n = normalize(v_normal);
-    // Slightly wrapped lambert: the terminator is soft, faces turned away keep shape
-    // from the sky-to-ground ambient.
-    float wrap = clamp(dot(n, u_toLight) * 0.85 + 0.15, 0.0, 1.0);
-    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-    rgb *= ambient + u_lightColor * wrap;
+    rgb *= v_light;
     // A soft shoulder instead of clipping: bright lit colours keep their hue.
     float peak = max(rgb.r, max(rgb.g, rgb.b));
     if (peak > 0.8) rgb *= (0.8 + 0.2 * (1.0 - exp((0.8 - peak) * 5.0))) / peak;
