@@ -24,6 +24,7 @@
 #include "engine/platform/social_sdk.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_render_device.h"
+#include "engine/render/pipeline_warm_up.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/frame_rate_counter.h"
@@ -211,6 +212,8 @@ int GameSession::StartWith(const Options& options, bool pacedByCaller, const Rec
         if (s->window) {
             s->renderer =
                 std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(s->window->gles()));
+            engine::WarmUpPipelines(s->renderer->device(), s->window->drawableWidth(),
+                                    s->window->drawableHeight());
         } else {
             engine::Log("pinfall: no window could be opened; running headless");
         }
