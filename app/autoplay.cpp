@@ -42,6 +42,7 @@
 #include "game/data/tables/validate_tables.h"
 #include "game/data/user_model.h"
 #include "game/enemies/enemy.h"
+#include "game/game_flow/content_warmup.h"
 #include "game/game_flow/game.h"
 #include "game/game_flow/scenes.h"
 #include "game/level/path_point.h"
@@ -403,13 +404,14 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
     if (options.window) {
         engine::WindowSettings ws;
         ws.title = "Pinfall";
-        ws.vsync = !options.stats;  // measured frames are work only
+        ws.vsync = !options.stats;       // measured frames are work only
+        ContentWarmup::PrepareSheets();  // decoded while the window opens
         window = engine::Window::Open(ws);
         if (window) {
             renderer =
                 std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
             engine::WarmUpPipelines(renderer->device(), window->drawableWidth(),
-                                    window->drawableHeight());
+                                    window->drawableHeight(), ContentWarmup::SheetPictures());
             engine::Audio::OpenDevice();
         } else {
             engine::Log("autoplay: no window could be opened; playing headless");

@@ -213,7 +213,7 @@ int GameSession::StartWith(const Options& options, bool pacedByCaller, const Rec
             s->renderer =
                 std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(s->window->gles()));
             engine::WarmUpPipelines(s->renderer->device(), s->window->drawableWidth(),
-                                    s->window->drawableHeight());
+                                    s->window->drawableHeight(), ContentWarmup::SheetPictures());
         } else {
             engine::Log("pinfall: no window could be opened; running headless");
         }

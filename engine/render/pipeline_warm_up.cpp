@@ -32,20 +32,23 @@ std::shared_ptr<Mesh> SmallTriangle() {
     return mesh;
 }
 
-std::shared_ptr<Image> WhitePixel() {
+std::shared_ptr<Image> WhitePixel(bool linear) {
     auto image = std::make_shared<Image>();
     image->name = "Warm-up";
     image->width = image->height = 1;
     image->pixels.assign(4, 255);
+    image->linearFilter = linear;
     return image;
 }
 
 }  // namespace
 
-void WarmUpPipelines(RenderDevice& device, int width, int height) {
+void WarmUpPipelines(RenderDevice& device, int width, int height,
+                     const std::vector<ImagePtr>& textures) {
     if (device.IsNull() || width <= 0 || height <= 0) return;
     const std::shared_ptr<Mesh> mesh = SmallTriangle();
-    const std::shared_ptr<Image> white = WhitePixel();
+    // Filtering is part of what such a driver compiles for.
+    const ImagePtr whites[] = {WhitePixel(true), WhitePixel(false)};
     device.BeginFrame(width, height);
     PassDesc pass;
     pass.width = width;
@@ -57,19 +60,23 @@ void WarmUpPipelines(RenderDevice& device, int width, int height) {
     instance.color = Color::White();
     for (int variant = 0; variant < 16; ++variant) {
         for (const BlendCase& blend : kBlends) {
-            DrawBatch batch;
-            batch.mesh = mesh;
-            batch.texture = variant & 1 ? white : nullptr;
-            batch.state.shading = variant & 2 ? Shading::Lit : Shading::Unlit;
-            batch.state.fog = (variant & 4) != 0;
-            batch.state.alphaCutoff = variant & 8 ? 0.5f : -1.0f;
-            batch.state.srcBlend = blend.src;
-            batch.state.dstBlend = blend.dst;
-            batch.state.zWrite = blend.zWrite;
-            batch.state.cull = blend.zWrite ? CullMode::Back : CullMode::Off;
-            batch.instances = &instance;
-            batch.instanceCount = 1;
-            device.Draw(batch);
+            for (const ImagePtr& white : whites) {
+                const bool textured = variant & 1;
+                if (!textured && white != whites[0]) continue;
+                DrawBatch batch;
+                batch.mesh = mesh;
+                batch.texture = textured ? white : nullptr;
+                batch.state.shading = variant & 2 ? Shading::Lit : Shading::Unlit;
+                batch.state.fog = (variant & 4) != 0;
+                batch.state.alphaCutoff = variant & 8 ? 0.5f : -1.0f;
+                batch.state.srcBlend = blend.src;
+                batch.state.dstBlend = blend.dst;
+                batch.state.zWrite = blend.zWrite;
+                batch.state.cull = blend.zWrite ? CullMode::Back : CullMode::Off;
+                batch.instances = &instance;
+                batch.instanceCount = 1;
+                device.Draw(batch);
+            }
         }
     }
     device.DrawSky(SkyParams{});
@@ -78,7 +85,9 @@ void WarmUpPipelines(RenderDevice& device, int width, int height) {
                         {{1, 0}, {1, 0}, Color::White()},
                         {{0, 1}, {0, 1}, Color::White()}};
     overlay.indices = {0, 1, 2};
-    for (const ImagePtr& texture : {ImagePtr{}, ImagePtr(white)}) {
+    std::vector<ImagePtr> overlayTextures = {nullptr, whites[0], whites[1]};
+    overlayTextures.insert(overlayTextures.end(), textures.begin(), textures.end());
+    for (const ImagePtr& texture : overlayTextures) {
         DrawCommand2D command;
         command.texture = texture;
         command.indexCount = 3;

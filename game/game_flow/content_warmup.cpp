@@ -46,9 +46,24 @@ void PrepareFolders(const char* const (&folders)[N]) {
 
 }  // namespace
 
-void ContentWarmup::Begin() {
+void ContentWarmup::PrepareSheets() {
     for (const char* atlas : kAtlases)
         engine::ui::SpriteAtlas::Prepare(atlas);
+}
+
+std::vector<engine::ImagePtr> ContentWarmup::SheetPictures() {
+    std::vector<engine::ImagePtr> pictures;
+    for (const char* atlas : kAtlases) {
+        if (engine::ImagePtr picture = engine::ui::SpriteAtlas::Load(atlas)->texture()) {
+            picture->WaitForPixels();
+            pictures.push_back(std::move(picture));
+        }
+    }
+    return pictures;
+}
+
+void ContentWarmup::Begin() {
+    PrepareSheets();
     PrepareFolders(kFirstFolders);
     PrepareFolders(kLevelFolders);
     PrepareFolders(kPieceFolders);
