@@ -58,10 +58,11 @@ void WarmUpPipelines(RenderDevice& device, int width, int height,
     device.BeginPass(pass);  // identity view and projection: the triangle sits in a corner
     InstanceData instance;
     instance.color = Color::White();
+    // Every mix of what a surface program is built for: texture, lighting, fog, alpha test.
     for (int variant = 0; variant < 16; ++variant) {
         for (const BlendCase& blend : kBlends) {
+            const bool textured = variant & 1;
             for (const ImagePtr& white : whites) {
-                const bool textured = variant & 1;
                 if (!textured && white != whites[0]) continue;
                 DrawBatch batch;
                 batch.mesh = mesh;
