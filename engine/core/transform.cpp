@@ -16,13 +16,6 @@ void Transform::MarkDirty() {
         child->MarkDirty();
 }
 
-void Transform::MarkRotationDirty() {
-    if (rotationDirty_) return;
-    rotationDirty_ = true;
-    for (Transform* child : children_)
-        child->MarkRotationDirty();
-}
-
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
     MarkDirty();
@@ -108,7 +101,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
-    MarkRotationDirty();
+    MarkDirty();  // the matrix as well as the rotation: both were taken through the old parent
 }
 
 bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {

@@ -77,7 +77,6 @@ private:
     friend class SceneObject;
     friend class Scene;
     void MarkDirty();
-    void MarkRotationDirty();
     void DetachFromParent();
 
     SceneObject& owner_;
