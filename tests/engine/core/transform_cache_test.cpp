@@ -147,7 +147,7 @@ TEST(TransformCache, ReadingDoesNotChangeWhatEditsProduce) {
 TEST(TransformCache, ADestroyedObjectReadsAsLeftItsParent) {
     for (const bool readBefore : {false, true}) {
         SCOPED_TRACE(readBefore);
-        Playground g(6);  // o1 under o0, o3 and o4 under o1
+        Playground g(6);  // o1 under o0; o2 and o3 under o1
         g.at(0).SetPositionAndRotation({5, 0, 0}, Quat::Euler(0, 90, 0));
         g.at(1).SetLocalPosition({0, 0, 2});
         g.at(3).SetLocalPosition({0, 1, 0});
