@@ -27,7 +27,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/draw_list_2d.h"
 #include "engine/render/gl_render_device.h"
-#include "engine/render/pipeline_warm_up.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/frame_rate_counter.h"
@@ -408,10 +407,7 @@ int RunAutoplay(const Options& options, std::vector<AutoplayResult>& out,
         ContentWarmup::PrepareSheets();  // decoded while the window opens
         window = engine::Window::Open(ws);
         if (window) {
-            renderer =
-                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window->gles()));
-            engine::WarmUpPipelines(renderer->device(), window->drawableWidth(),
-                                    window->drawableHeight(), ContentWarmup::SheetPictures());
+            renderer = RendererForPlay(*window);
             engine::Audio::OpenDevice();
         } else {
             engine::Log("autoplay: no window could be opened; playing headless");

@@ -163,6 +163,13 @@ void ReplayFrame(engine::Scene& scene, const Recording& r, size_t& nextTouch, in
 
 }  // namespace
 
+std::unique_ptr<engine::Renderer> RendererForPlay(engine::Window& window) {
+    auto renderer = std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(window.gles()));
+    engine::WarmUpPipelines(renderer->device(), window.drawableWidth(), window.drawableHeight(),
+                            ContentWarmup::SheetPictures());
+    return renderer;
+}
+
 int GameSession::StartWith(const Options& options, bool pacedByCaller, const Recording* replay) {
     ResetProcessState();
     engine::SetAssetRoot(FindAssetRoot());
@@ -210,10 +217,10 @@ int GameSession::StartWith(const Options& options, bool pacedByCaller, const Rec
         ws.vsync = !options.stats;
         s->window = engine::Window::Open(ws);
         if (s->window) {
-            s->renderer =
-                std::make_unique<engine::Renderer>(engine::CreateGlRenderDevice(s->window->gles()));
-            engine::WarmUpPipelines(s->renderer->device(), s->window->drawableWidth(),
-                                    s->window->drawableHeight(), ContentWarmup::SheetPictures());
+            // An offscreen window takes one picture: nothing to warm up for.
+            s->renderer = options.headless ? std::make_unique<engine::Renderer>(
+                                                 engine::CreateGlRenderDevice(s->window->gles()))
+                                           : RendererForPlay(*s->window);
         } else {
             engine::Log("pinfall: no window could be opened; running headless");
         }

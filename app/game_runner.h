@@ -10,10 +10,16 @@
 #include "app/command_line.h"
 
 namespace engine {
+class Renderer;
 class Scene;
-}
+class Window;
+}  // namespace engine
 struct Recording;
 class RunRecorder;
+
+// The renderer of a window that shows play, warmed up: every surface program and blend state
+// drawn once and the sprite sheets uploaded, so the first frames neither compile nor upload.
+std::unique_ptr<engine::Renderer> RendererForPlay(engine::Window& window);
 
 // Exit codes of the program.
 inline constexpr int kExitOk = 0;
